@@ -1,0 +1,20 @@
+// The article library: the index of ARTICLES.DAT, lookup by title, one body at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "articles/format.h"
+#include "console/strings.h"
+
+extern ArticleRecord* ArticleIndex;  // heap block of ArticleCount records, or nullptr
+extern uint8_t ArticleCount;
+extern uint8_t* ArticleBody;         // heap block of the loaded record's BodySize bytes
+
+// Module start values: no index, no body.
+void InitArticles();
+
+void LoadIndex();
+void FreeIndex();
+int16_t FindArticle(const String& name);
+void LoadBody(uint8_t record);
+void FreeBody(uint8_t record);
