@@ -9,6 +9,9 @@
 extern ArticleRecord* ArticleIndex;  // heap block of ArticleCount records, or nullptr
 extern uint8_t ArticleCount;
 extern uint8_t* ArticleBody;         // heap block of the loaded record's BodySize bytes
+// Set when ARTICLES.DAT could not be opened at start-up: the program is ending on that path and
+// the termination handler leaves the page (and the message on it) alone.
+extern bool ArticlesFileMissing;
 
 // Module start values: no index, no body.
 void InitArticles();

@@ -31,6 +31,10 @@ void InstallTerminationHandler(void (*handler)());
 // EndProgram(number), then the report line "Runtime error NNN at SSSS:OOOO." on standard output.
 [[noreturn]] void FatalError(uint8_t number);
 
+// Standard output as DOS gives it to a program on the console: the bytes go to the host's
+// standard output and also land on the page at the cursor, which moves on.
+void WriteStandardOutput(const char* bytes, int count);
+
 // True from the moment the end has begun (the handler is running or has run).
 bool ProgramEnding();
 
