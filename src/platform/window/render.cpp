@@ -1,0 +1,111 @@
+#include "platform/window/render.h"
+
+#include <png.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint8_t BlinkBit = 0x80;
+constexpr uint16_t CursorOffBit = 0x2000;  // bit 5 of the start line
+constexpr int BiosCursorCellLines = 8;
+
+uint8_t DisplayLevel(uint8_t component) {
+    const uint8_t level = component & 0x3F;
+    return static_cast<uint8_t>((level << 2) | (level >> 4));
+}
+
+}  // namespace
+
+Rgb DacColour(DacEntry entry) {
+    return (Rgb{DisplayLevel(entry.Red)} << 16) | (Rgb{DisplayLevel(entry.Green)} << 8) |
+           DisplayLevel(entry.Blue);
+}
+
+void ResolveTextColours(const DacEntry dac[256], const uint8_t colourDacIndex[16], Rgb colours[16]) {
+    for (int colour = 0; colour < 16; ++colour) colours[colour] = DacColour(dac[colourDacIndex[colour]]);
+}
+
+bool BlinkVisible(uint64_t frame) { return (frame / 16) % 2 == 0; }
+
+bool CursorVisible(uint64_t frame) { return (frame / 8) % 2 == 0; }
+
+void RenderCell(Rgb* pixels, int pitch, int column, int row, uint8_t character, uint8_t attribute,
+                const Rgb colours[16], bool blinkVisible) {
+    const Rgb background = colours[(attribute >> 4) & 0x07];
+    const bool blankedByBlink = (attribute & BlinkBit) != 0 && !blinkVisible;
+    const Rgb foreground = blankedByBlink ? background : colours[attribute & 0x0F];
+    const uint16_t* glyph = VgaGlyphs[character];
+    Rgb* line = pixels + row * GlyphHeight * pitch + column * GlyphWidth;
+    for (int y = 0; y < GlyphHeight; ++y, line += pitch) {
+        const uint16_t mask = glyph[y];
+        for (int x = 0; x < GlyphWidth; ++x) line[x] = (mask & (0x100 >> x)) ? foreground : background;
+    }
+}
+
+void RenderRows(Rgb* pixels, const uint8_t* cells, int rows, const Rgb colours[16], bool blinkVisible) {
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < PageColumns; ++column) {
+            const uint8_t* cell = cells + row * RowBytes + column * 2;
+            RenderCell(pixels, ScreenWidth, column, row, cell[0], cell[1], colours, blinkVisible);
+        }
+    }
+}
+
+bool CursorLines(uint16_t shape, int& firstLine, int& lastLine) {
+    if (shape == CursorShapeHidden || (shape & CursorOffBit) != 0) return false;
+    int first = (shape >> 8) & 0x1F;
+    int last = shape & 0x1F;
+    if (first > last) return false;
+    if (first < BiosCursorCellLines && last < BiosCursorCellLines) {
+        // An 8-line shape stretched to the 16-line cell; a two-line underline stays two lines thick
+        // at the bottom of the cell.
+        constexpr int scale = GlyphHeight / BiosCursorCellLines;
+        first = last == first + 1 ? (last + 1) * scale - 2 : first * scale;
+        last = (last + 1) * scale - 1;
+    }
+    if (first >= GlyphHeight) return false;
+    firstLine = first;
+    lastLine = last < GlyphHeight ? last : GlyphHeight - 1;
+    return true;
+}
+
+void RenderCursor(Rgb* pixels, int pitch, int column, int row, uint16_t shape, Rgb colour) {
+    int firstLine = 0;
+    int lastLine = 0;
+    if (!CursorLines(shape, firstLine, lastLine)) return;
+    Rgb* line = pixels + (row * GlyphHeight + firstLine) * pitch + column * GlyphWidth;
+    for (int y = firstLine; y <= lastLine; ++y, line += pitch)
+        for (int x = 0; x < GlyphWidth; ++x) line[x] = colour;
+}
+
+bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, const DacEntry dac[256],
+                    const uint8_t colourDacIndex[16], std::string& error) {
+    if (rows <= 0) {
+        error = "nothing to draw: the image has no rows";
+        return false;
+    }
+    Rgb colours[16];
+    ResolveTextColours(dac, colourDacIndex, colours);
+    const int height = rows * GlyphHeight;
+    std::vector<Rgb> pixels(static_cast<size_t>(ScreenWidth) * height);
+    RenderRows(pixels.data(), cells, rows, colours, true);
+
+    std::vector<uint8_t> rgb(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        rgb[i * 3] = static_cast<uint8_t>(pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = ScreenWidth;
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path, 0, rgb.data(), ScreenWidth * 3, nullptr)) {
+        error = std::string(path) + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
