@@ -196,7 +196,7 @@ TEST(RenderPng, WritesTheRowsAsTheScreenShowsThem) {
     }
     const std::string path = ::testing::TempDir() + "render_test_rows.png";
     std::string error;
-    ASSERT_TRUE(WriteScreenPng(path.c_str(), cells.data(), 3, StandardPalette, TextColourDacIndex, error)) << error;
+    ASSERT_TRUE(WriteScreenPng(path.c_str(), cells.data(), 3, error)) << error;
     int width = 0;
     int height = 0;
     const std::vector<Rgb> read = ReadPng(path, width, height);
@@ -213,10 +213,10 @@ TEST(RenderPng, WritesTheRowsAsTheScreenShowsThem) {
 TEST(RenderPng, ReportsWhatItCannotWrite) {
     const uint8_t cells[RowBytes] = {};
     std::string error;
-    EXPECT_FALSE(WriteScreenPng("/nonexistent-dir/x.png", cells, 1, StandardPalette, TextColourDacIndex, error));
+    EXPECT_FALSE(WriteScreenPng("/nonexistent-dir/x.png", cells, 1, error));
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
     error.clear();
-    EXPECT_FALSE(WriteScreenPng("/tmp/never.png", cells, 0, StandardPalette, TextColourDacIndex, error));
+    EXPECT_FALSE(WriteScreenPng("/tmp/never.png", cells, 0, error));
     EXPECT_FALSE(error.empty());
 }
 

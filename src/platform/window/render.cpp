@@ -79,14 +79,13 @@ void RenderCursor(Rgb* pixels, int pitch, int column, int row, uint16_t shape, R
         for (int x = 0; x < GlyphWidth; ++x) line[x] = colour;
 }
 
-bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, const DacEntry dac[256],
-                    const uint8_t colourDacIndex[16], std::string& error) {
+bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, std::string& error) {
     if (rows <= 0) {
         error = "nothing to draw: the image has no rows";
         return false;
     }
     Rgb colours[16];
-    ResolveTextColours(dac, colourDacIndex, colours);
+    ResolveTextColours(StandardPalette, TextColourDacIndex, colours);
     const int height = rows * GlyphHeight;
     std::vector<Rgb> pixels(static_cast<size_t>(ScreenWidth) * height);
     RenderRows(pixels.data(), cells, rows, colours, true);

@@ -23,6 +23,10 @@ inline constexpr int ScreenHeight = PageRows * GlyphHeight;
 // mask of 9 columns with bit 8 the leftmost.
 extern const uint16_t VgaGlyphs[256][GlyphHeight];
 
+// The Unicode code point of each code page 437 character as the VGA draws it (the control codes
+// are pictures: 01h is U+263A). Generated with the glyph table.
+extern const uint16_t CodePage437Unicode[256];
+
 // A displayed colour, 0x00RRGGBB.
 using Rgb = uint32_t;
 
@@ -51,7 +55,6 @@ bool CursorLines(uint16_t shape, int& firstLine, int& lastLine);
 // Draws the cursor lines of shape over the cell at 0-based (column, row) in colour.
 void RenderCursor(Rgb* pixels, int pitch, int column, int row, uint16_t shape, Rgb colour);
 
-// Writes rows of 80 cells as a 720 x (16 x rows) PNG through the given DAC and colour map, with
+// Writes rows of 80 cells as a 720 x (16 x rows) PNG in the standard text-mode colours, with
 // blinking cells in their visible phase. On failure returns false with a message in error.
-bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, const DacEntry dac[256],
-                    const uint8_t colourDacIndex[16], std::string& error);
+bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, std::string& error);

@@ -1,6 +1,6 @@
 // Rasterises the VGA font (a TrueType outline of the VGA's 9x16 ROM font) into the glyph table
 // the window host and the picture writer carry: one 9-bit row mask per scan line, 16 lines per
-// character, for all 256 code page 437 characters.
+// character, for all 256 code page 437 characters; and the code page's map to Unicode.
 //
 //   emag_fontgen FONT.ttf OUT.cpp
 //
@@ -136,6 +136,12 @@ int main(int argc, char** argv) {
         for (int row = 0; row < CellHeight; ++row)
             std::fprintf(out, "0x%03X%s", glyphs[code][row], row + 1 < CellHeight ? ", " : "");
         std::fprintf(out, "},  // %02X\n", code);
+    }
+    std::fprintf(out, "};\n\nconst uint16_t CodePage437Unicode[256] = {\n");
+    for (int code = 0; code < 256; code += 8) {
+        std::fprintf(out, "   ");
+        for (int i = code; i < code + 8; ++i) std::fprintf(out, " 0x%04X,", CodePage437[i]);
+        std::fprintf(out, "\n");
     }
     std::fprintf(out, "};\n");
     if (std::fclose(out) != 0) {

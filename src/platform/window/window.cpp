@@ -1,0 +1,406 @@
+#include "platform/window/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/pc.h"
+#include "platform/window/keys.h"
+
+namespace {
+
+using Wide = unsigned __int128;  // frame times in nanoseconds need more than 64 bits in between
+
+// The VGA's text-mode refresh: 28.322 MHz dot clock, 900 dots a line, 449 lines a frame.
+constexpr uint64_t FramesPerThousandSeconds = 70086;
+constexpr uint64_t NanosecondsPerMillisecond = 1'000'000;
+constexpr Wide NanosecondsPerThousandSeconds = 1'000'000'000'000;
+
+constexpr uint8_t BlinkBit = 0x80;
+constexpr int BlinkPhaseFrames = 16;
+constexpr int CursorPhaseFrames = 8;
+constexpr int ClassicHeight = ScreenWidth * 3 / 4;  // a 4:3 monitor shows the 400 lines this tall
+
+SDL_Window* Window;
+SDL_Renderer* Renderer;
+SDL_Texture* Texture;
+
+// The picture as last drawn, and the state it was drawn from.
+Rgb Pixels[ScreenWidth * ScreenHeight];
+uint8_t DrawnCells[PageBytes];
+Rgb DrawnColours[16];
+bool DrawnBlinkVisible;
+int DrawnCursorCell = -1;
+uint16_t DrawnCursorShape;
+bool DrawnOnce;
+bool PresentNeeded;
+
+uint64_t StartNanoseconds;
+bool ClassicAspect;
+bool WindowClosed;
+volatile std::sig_atomic_t SignalArrived;
+
+// Standard output is held until the window has closed, then follows the page's last lines.
+std::string PendingOutput;
+int OutputStartRow = -1;
+
+// The make code of the last key-down, for the text that key types.
+uint8_t LastMakeCode;
+
+uint64_t Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t FrameStart(uint64_t frame) {
+    return StartNanoseconds +
+           static_cast<uint64_t>(Wide{frame} * NanosecondsPerThousandSeconds / FramesPerThousandSeconds);
+}
+
+uint64_t FrameAt(uint64_t nanoseconds) {
+    return static_cast<uint64_t>(Wide{nanoseconds - StartNanoseconds} * FramesPerThousandSeconds /
+                                 NanosecondsPerThousandSeconds);
+}
+
+void RecordSignal(int) { SignalArrived = 1; }
+
+void CatchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = RecordSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+[[noreturn]] void FailToStart(const char* what) {
+    std::fprintf(stderr, "emag-window: %s: %s\n", what, SDL_GetError());
+    SDL_Quit();
+    std::exit(1);
+}
+
+// The page's place in an output of width x height: the largest whole multiple of its size that
+// fits, centred; a window smaller than the page gets the page shrunk to fit.
+window::PageArea PlacePage(int width, int height) {
+    const int pageHeight = ClassicAspect ? ClassicHeight : ScreenHeight;
+    const int scale = std::min(width / ScreenWidth, height / pageHeight);
+    int shownWidth = ScreenWidth * scale;
+    int shownHeight = pageHeight * scale;
+    if (scale == 0) {
+        if (width * pageHeight <= height * ScreenWidth) {
+            shownWidth = width;
+            shownHeight = width * pageHeight / ScreenWidth;
+        } else {
+            shownHeight = height;
+            shownWidth = height * ScreenWidth / pageHeight;
+        }
+    }
+    return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+}
+
+window::PageArea CurrentPageArea() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(Renderer, &width, &height);
+    return PlacePage(width, height);
+}
+
+void CopyPictureToRenderer() {
+    const window::PageArea area = CurrentPageArea();
+    const SDL_Rect target{area.X, area.Y, area.Width, area.Height};
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+}
+
+int VisibleCursorCell(uint64_t frame) {
+    int first = 0;
+    int last = 0;
+    if (!CursorVisible(frame) || BiosCursorColumn >= PageColumns || BiosCursorRow >= PageRows ||
+        !CursorLines(CursorShape, first, last))
+        return -1;
+    return BiosCursorRow * PageColumns + BiosCursorColumn;
+}
+
+// Redraws the cells whose look changed since the last frame and shows the result.
+void ShowFrame(uint64_t frame) {
+    Rgb colours[16];
+    ResolveTextColours(Dac, TextColourDacIndex, colours);
+    const bool blinkVisible = BlinkVisible(frame);
+    const bool everyCell = !DrawnOnce || std::memcmp(colours, DrawnColours, sizeof colours) != 0;
+    const bool blinkTurned = blinkVisible != DrawnBlinkVisible;
+    const int cursorCell = VisibleCursorCell(frame);
+    const bool cursorMoved = cursorCell != DrawnCursorCell || CursorShape != DrawnCursorShape;
+    int firstRow = PageRows;
+    int lastRow = -1;
+    for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
+        const uint8_t character = VideoMemory[cell * 2];
+        const uint8_t attribute = VideoMemory[cell * 2 + 1];
+        const bool changed = everyCell || character != DrawnCells[cell * 2] || attribute != DrawnCells[cell * 2 + 1] ||
+                             (blinkTurned && (attribute & BlinkBit)) ||
+                             (cursorMoved && (cell == cursorCell || cell == DrawnCursorCell));
+        if (!changed) continue;
+        const int column = cell % PageColumns;
+        const int row = cell / PageColumns;
+        RenderCell(Pixels, ScreenWidth, column, row, character, attribute, colours, blinkVisible);
+        if (cell == cursorCell) RenderCursor(Pixels, ScreenWidth, column, row, CursorShape, colours[attribute & 0x0F]);
+        DrawnCells[cell * 2] = character;
+        DrawnCells[cell * 2 + 1] = attribute;
+        firstRow = std::min(firstRow, row);
+        lastRow = std::max(lastRow, row);
+    }
+    std::memcpy(DrawnColours, colours, sizeof colours);
+    DrawnBlinkVisible = blinkVisible;
+    DrawnCursorCell = cursorCell;
+    DrawnCursorShape = CursorShape;
+    DrawnOnce = true;
+
+    if (lastRow >= firstRow) {
+        const SDL_Rect rows{0, firstRow * GlyphHeight, ScreenWidth, (lastRow - firstRow + 1) * GlyphHeight};
+        SDL_UpdateTexture(Texture, &rows, Pixels + firstRow * GlyphHeight * ScreenWidth, ScreenWidth * sizeof(Rgb));
+        PresentNeeded = true;
+    }
+    if (!PresentNeeded) return;
+    CopyPictureToRenderer();
+    SDL_RenderPresent(Renderer);
+    PresentNeeded = false;
+}
+
+// The next frame at which a blinking cell or the cursor turns, or 0 when nothing on the page blinks.
+uint64_t NextBlinkTurn(uint64_t frame) {
+    uint64_t next = 0;
+    for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
+        if (VideoMemory[cell * 2 + 1] & BlinkBit) {
+            next = (frame / BlinkPhaseFrames + 1) * BlinkPhaseFrames;
+            break;
+        }
+    }
+    int first = 0;
+    int last = 0;
+    if (BiosCursorColumn < PageColumns && BiosCursorRow < PageRows && CursorLines(CursorShape, first, last)) {
+        const uint64_t cursorTurn = (frame / CursorPhaseFrames + 1) * CursorPhaseFrames;
+        if (next == 0 || cursorTurn < next) next = cursorTurn;
+    }
+    return next;
+}
+
+bool IsWindowKey(const SDL_Keysym& key) {
+    return key.scancode == SDL_SCANCODE_F11 ||
+           (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0);
+}
+
+void ActOnWindowKey(const SDL_Keysym& key) {
+    if (key.scancode == SDL_SCANCODE_F11) {
+        ClassicAspect = !ClassicAspect;
+    } else {
+        const bool fullScreen = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(Window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    PresentNeeded = true;
+}
+
+// Each code point of the UTF-8 text a key typed goes to the ring as a code page 437 character
+// with the key's scan code; characters the code page lacks are dropped.
+void StoreTypedText(const char* text) {
+    if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return;  // stored at the key-down already
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    while (*bytes) {
+        uint32_t codePoint = *bytes;
+        int continuation = codePoint >= 0xF0 ? 3 : codePoint >= 0xE0 ? 2 : codePoint >= 0xC0 ? 1 : 0;
+        if (continuation) codePoint &= 0x3F >> continuation;
+        ++bytes;
+        for (; continuation > 0 && (*bytes & 0xC0) == 0x80; --continuation, ++bytes)
+            codePoint = (codePoint << 6) | (*bytes & 0x3F);
+        uint8_t character = 0;
+        if (continuation == 0 && CodePage437Byte(codePoint, character)) KeyboardStroke({character, LastMakeCode});
+    }
+}
+
+void TakeEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        WindowClosed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            WindowClosed = true;
+        else
+            PresentNeeded = true;
+        break;
+    case SDL_KEYDOWN: {
+        if (IsWindowKey(event.key.keysym)) {
+            if (!event.key.repeat) ActOnWindowKey(event.key.keysym);
+            break;
+        }
+        const uint8_t code = SetOneMakeCode(event.key.keysym.scancode);
+        if (code == 0) break;
+        KeyboardEvent(code);
+        LastMakeCode = code;
+        Keystroke stroke{};
+        if (KeystrokeWithoutText(event.key.keysym.scancode, event.key.keysym.mod, stroke)) KeyboardStroke(stroke);
+        break;
+    }
+    case SDL_KEYUP: {
+        if (IsWindowKey(event.key.keysym)) break;
+        const uint8_t code = SetOneMakeCode(event.key.keysym.scancode);
+        if (code != 0) KeyboardEvent(static_cast<uint8_t>(code | ScanCode::BreakBit));
+        break;
+    }
+    case SDL_TEXTINPUT:
+        StoreTypedText(event.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+void TakePendingEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) TakeEvent(event);
+}
+
+// Sleeps until the deadline, taking in events as they come; no polling.
+void WaitUntil(uint64_t deadline) {
+    for (uint64_t now = Now(); now < deadline; now = Now()) {
+        const uint64_t remaining = deadline - now;
+        if (remaining >= NanosecondsPerMillisecond) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining / NanosecondsPerMillisecond)))
+                TakeEvent(event);
+        } else {
+            const timespec pause{0, static_cast<long>(remaining)};
+            nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+// The page's rows above the given row as text, blanks at the ends of rows and blank rows at the
+// end dropped: what the screen showed above the program's last output.
+std::string PageText(int rows) {
+    std::string text;
+    size_t keptLength = 0;
+    for (int row = 0; row < rows && row < PageRows; ++row) {
+        int length = PageColumns;
+        auto characterAt = [row](int column) { return VideoMemory[row * RowBytes + column * 2]; };
+        while (length > 0 && (characterAt(length - 1) == 0 || characterAt(length - 1) == ' ' ||
+                              characterAt(length - 1) == 0xFF))
+            --length;
+        for (int column = 0; column < length; ++column) {
+            const uint8_t character = characterAt(column);
+            const uint32_t codePoint = character == 0 ? ' ' : CodePage437Unicode[character];
+            if (codePoint < 0x80) {
+                text += static_cast<char>(codePoint);
+            } else if (codePoint < 0x800) {
+                text += static_cast<char>(0xC0 | (codePoint >> 6));
+                text += static_cast<char>(0x80 | (codePoint & 0x3F));
+            } else {
+                text += static_cast<char>(0xE0 | (codePoint >> 12));
+                text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (codePoint & 0x3F));
+            }
+        }
+        text += '\n';
+        if (length > 0) keptLength = text.size();
+    }
+    text.resize(keptLength);
+    return text;
+}
+
+}  // namespace
+
+namespace window {
+
+uint64_t FrameNumber() { return FrameAt(Now()); }
+
+bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height) {
+    if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) return false;
+    CopyPictureToRenderer();
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    return SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                                width * static_cast<int>(sizeof(Rgb))) == 0;
+}
+
+PageArea ShownPageArea() { return CurrentPageArea(); }
+
+}  // namespace window
+
+void HostStart() {
+    PowerOnPcState();
+    CatchEndSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) FailToStart("cannot start SDL video");
+    Window = SDL_CreateWindow("emag", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!Window) FailToStart("cannot open a window");
+    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    if (!Renderer) FailToStart("cannot draw in the window");
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, ScreenWidth, ScreenHeight);
+    if (!Texture) FailToStart("cannot make the page's texture");
+    SDL_StartTextInput();
+    PendingOutput.reserve(256);
+    StartNanoseconds = Now();
+    ShowFrame(0);
+}
+
+void HostWaitFrame() {
+    WaitUntil(FrameStart(window::FrameNumber() + 1));
+    TakePendingEvents();
+    ShowFrame(window::FrameNumber());
+}
+
+void HostWaitKey() {
+    TakePendingEvents();
+    ShowFrame(window::FrameNumber());
+    while (TypeAheadEmpty() && !HostEndRequested()) {
+        const uint64_t turn = NextBlinkTurn(window::FrameNumber());
+        SDL_Event event;
+        bool arrived = false;
+        if (turn == 0) {
+            arrived = SDL_WaitEvent(&event) != 0;
+        } else {
+            const uint64_t now = Now();
+            const uint64_t deadline = FrameStart(turn);
+            const uint64_t remaining = deadline > now ? deadline - now : 0;
+            const int timeout = static_cast<int>((remaining + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
+            arrived = SDL_WaitEventTimeout(&event, timeout) != 0;
+        }
+        if (arrived) TakeEvent(event);
+        TakePendingEvents();
+        ShowFrame(window::FrameNumber());
+    }
+}
+
+// A mode set changes only the shared state, which the next frame shows.
+void HostResetTextMode() {}
+
+void HostWriteStandardOutput(const char* bytes, int count) {
+    if (OutputStartRow < 0) {
+        // The bytes are already on the page; they began as many rows up as they have line feeds.
+        int lineFeeds = 0;
+        for (int i = 0; i < count; ++i) lineFeeds += bytes[i] == '\n';
+        OutputStartRow = std::max(0, BiosCursorRow - lineFeeds);
+    }
+    PendingOutput.append(bytes, count);
+}
+
+bool HostEndRequested() { return SignalArrived != 0 || WindowClosed; }
+
+void HostLeave(int exitCode) {
+    const std::string lastLines = PageText(OutputStartRow >= 0 ? OutputStartRow : BiosCursorRow);
+    SDL_DestroyTexture(Texture);
+    SDL_DestroyRenderer(Renderer);
+    SDL_DestroyWindow(Window);
+    SDL_Quit();
+    std::fwrite(lastLines.data(), 1, lastLines.size(), stdout);
+    std::fwrite(PendingOutput.data(), 1, PendingOutput.size(), stdout);
+    std::fflush(stdout);
+    std::exit(exitCode);
+}

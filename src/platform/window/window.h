@@ -1,0 +1,32 @@
+// The window host: the page in an SDL window with the VGA's font, the keyboard through SDL events,
+// frames paced at 70.086 Hz from the monotonic clock. Besides the host seam it offers what tests
+// need to look at the window.
+//
+//   F11        switch between square pixels and the 4:3 picture of a VGA monitor
+//   Alt+Enter  switch between the window and full screen
+// Neither key reaches the program.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window/render.h"
+
+namespace window {
+
+// Frames since HostStart, counted by the clock (blink and cursor take their phase from it).
+uint64_t FrameNumber();
+
+// What the window shows now, read back from the renderer: width x height pixels, row by row.
+bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height);
+
+// Where the page lies in the window's pixels, after scaling and letterboxing.
+struct PageArea {
+    int X;
+    int Y;
+    int Width;
+    int Height;
+};
+PageArea ShownPageArea();
+
+}  // namespace window
