@@ -2,13 +2,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/host.h"
 #include "platform/pc.h"
@@ -40,12 +44,13 @@ bool DrawnBlinkVisible;
 int DrawnCursorCell = -1;
 uint16_t DrawnCursorShape;
 bool DrawnOnce;
+uint64_t DrawnFrame;
 bool PresentNeeded;
 
 uint64_t StartNanoseconds;
 bool ClassicAspect;
 bool WindowClosed;
-volatile std::sig_atomic_t SignalArrived;
+std::atomic<bool> SignalArrived;
 
 // Standard output is held until the window has closed, then follows the page's last lines.
 std::string PendingOutput;
@@ -70,14 +75,26 @@ uint64_t FrameAt(uint64_t nanoseconds) {
                                  NanosecondsPerThousandSeconds);
 }
 
-void RecordSignal(int) { SignalArrived = 1; }
-
+// The signals that ask the program to end are blocked in every thread and taken by one thread of
+// their own, which records the request and wakes the event wait; the program acts on it at its next
+// wait. (SDL retries its wait when a signal interrupts it, so a handler alone would go unnoticed
+// until the next key.) Called before SDL starts its threads, so that they block them too.
 void CatchEndSignals() {
-    struct sigaction action {};
-    action.sa_handler = RecordSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endSignals, signal);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    std::thread([endSignals] {
+        int signal = 0;
+        sigwait(&endSignals, &signal);
+        SignalArrived = 1;
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }).detach();
 }
+
+uint64_t CurrentFrame() { return FrameAt(Now()); }
 
 [[noreturn]] void FailToStart(const char* what) {
     std::fprintf(stderr, "emag-window: %s: %s\n", what, SDL_GetError());
@@ -160,6 +177,7 @@ void ShowFrame(uint64_t frame) {
     DrawnCursorCell = cursorCell;
     DrawnCursorShape = CursorShape;
     DrawnOnce = true;
+    DrawnFrame = frame;
 
     if (lastRow >= firstRow) {
         const SDL_Rect rows{0, firstRow * GlyphHeight, ScreenWidth, (lastRow - firstRow + 1) * GlyphHeight};
@@ -316,7 +334,7 @@ std::string PageText(int rows) {
 
 namespace window {
 
-uint64_t FrameNumber() { return FrameAt(Now()); }
+uint64_t ShownFrame() { return DrawnFrame; }
 
 bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height) {
     if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) return false;
@@ -351,16 +369,16 @@ void HostStart() {
 }
 
 void HostWaitFrame() {
-    WaitUntil(FrameStart(window::FrameNumber() + 1));
+    WaitUntil(FrameStart(CurrentFrame() + 1));
     TakePendingEvents();
-    ShowFrame(window::FrameNumber());
+    ShowFrame(CurrentFrame());
 }
 
 void HostWaitKey() {
     TakePendingEvents();
-    ShowFrame(window::FrameNumber());
+    ShowFrame(CurrentFrame());
     while (TypeAheadEmpty() && !HostEndRequested()) {
-        const uint64_t turn = NextBlinkTurn(window::FrameNumber());
+        const uint64_t turn = NextBlinkTurn(CurrentFrame());
         SDL_Event event;
         bool arrived = false;
         if (turn == 0) {
@@ -374,7 +392,7 @@ void HostWaitKey() {
         }
         if (arrived) TakeEvent(event);
         TakePendingEvents();
-        ShowFrame(window::FrameNumber());
+        ShowFrame(CurrentFrame());
     }
 }
 
@@ -391,7 +409,7 @@ void HostWriteStandardOutput(const char* bytes, int count) {
     PendingOutput.append(bytes, count);
 }
 
-bool HostEndRequested() { return SignalArrived != 0 || WindowClosed; }
+bool HostEndRequested() { return SignalArrived || WindowClosed; }
 
 void HostLeave(int exitCode) {
     const std::string lastLines = PageText(OutputStartRow >= 0 ? OutputStartRow : BiosCursorRow);

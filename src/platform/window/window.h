@@ -14,8 +14,9 @@
 
 namespace window {
 
-// Frames since HostStart, counted by the clock (blink and cursor take their phase from it).
-uint64_t FrameNumber();
+// The frame the window shows now, counted by the clock from HostStart; blinking cells and the
+// cursor take their phase from it.
+uint64_t ShownFrame();
 
 // What the window shows now, read back from the renderer: width x height pixels, row by row.
 bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height);

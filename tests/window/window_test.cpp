@@ -1,0 +1,281 @@
+// The window host with SDL's offscreen video driver: what the window shows, read back from the
+// renderer, and keys pushed as SDL events. The ends of the program run as death tests, each in a
+// fresh process of its own, with the standard output they leave read from the child's stderr.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/host.h"
+#include "platform/pc.h"
+#include "platform/window/render.h"
+#include "platform/window/window.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+constexpr Rgb Blue = 0x0000AA;
+constexpr Rgb Yellow = 0xFFFF55;
+
+class WindowHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    // Once per process: the host owns the window until the process ends.
+    static void StartOnce() {
+        static bool started = false;
+        if (!started) HostStart();
+        started = true;
+        PowerOnPcState();
+        TypeAheadFlush();
+    }
+    void SetUp() override { StartOnce(); }
+
+    static std::vector<Rgb> Shown() {
+        std::vector<Rgb> pixels;
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(window::ReadWindowPixels(pixels, width, height)) << SDL_GetError();
+        EXPECT_EQ(width, ScreenWidth);
+        EXPECT_EQ(height, ScreenHeight);
+        return pixels;
+    }
+
+    static void PutCell(int column, int row, uint8_t character, uint8_t attribute) {
+        VideoMemory[row * RowBytes + column * 2] = character;
+        VideoMemory[row * RowBytes + column * 2 + 1] = attribute;
+    }
+};
+
+void PushKey(Uint32 type, SDL_Scancode key, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+void PushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowHost, KnownCellsShowTheirGlyphsAndColours) {
+    CursorShape = CursorShapeHidden;
+    constexpr uint8_t GlyphA[16] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE,
+                                    0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
+    PutCell(0, 0, 'A', 0x1E);
+    PutCell(79, 24, 0xDB, 0x04);
+    PutCell(10, 5, 0xC4, 0x0A);
+    PutCell(11, 5, 0xC4, 0x0A);
+    HostWaitFrame();
+    const std::vector<Rgb> pixels = Shown();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(pixels[y * ScreenWidth + x], ((GlyphA[y] << 1) >> (8 - x)) & 1 ? Yellow : Blue) << x << "," << y;
+    EXPECT_EQ(pixels[399 * ScreenWidth + 719], 0xAA0000u);
+    for (int x = 90; x < 108; ++x) EXPECT_EQ(pixels[(5 * 16 + 7) * ScreenWidth + x], 0x55FF55u) << x;
+    EXPECT_EQ(pixels[(5 * 16 + 6) * ScreenWidth + 95], 0x000000u);
+}
+
+TEST_F(WindowHost, BlinkingCellsAndTheCursorTurnWithTheFrames) {
+    PutCell(3, 2, 0xDB, 0x9E);  // blinking yellow block on blue
+    PutCell(5, 2, ' ', 0x1E);
+    SetCursorPos(6, 3);         // the cell at 0-based (5, 2)
+    ShowCursor();
+    const auto pixelAt = [](int x, int y) { return Shown()[y * ScreenWidth + x]; };
+    for (bool visible : {true, false, true}) {
+        SCOPED_TRACE(visible);
+        do HostWaitFrame(); while (BlinkVisible(window::ShownFrame()) != visible);
+        EXPECT_EQ(pixelAt(3 * 9 + 4, 2 * 16 + 8), visible ? Yellow : Blue);
+        do HostWaitFrame(); while (CursorVisible(window::ShownFrame()) != visible);
+        EXPECT_EQ(pixelAt(5 * 9 + 4, 2 * 16 + 15), visible ? Yellow : Blue);
+        EXPECT_EQ(pixelAt(5 * 9 + 4, 2 * 16 + 13), Blue);
+    }
+}
+
+TEST_F(WindowHost, FadeMidpointShowsTheDacColours) {
+    for (int cell = 0; cell < 16; ++cell) PutCell(cell, 0, 0xDB, static_cast<uint8_t>(cell));
+    // Half a fade to black, one step per frame as the console's fade takes them.
+    for (int step = 0; step < 32; ++step) {
+        HostWaitFrame();
+        for (int entry = 1; entry < 256; ++entry) {
+            DacEntry& e = Dac[entry];
+            e = {static_cast<uint8_t>(e.Red ? e.Red - 1 : 0), static_cast<uint8_t>(e.Green ? e.Green - 1 : 0),
+                 static_cast<uint8_t>(e.Blue ? e.Blue - 1 : 0)};
+        }
+    }
+    HostWaitFrame();
+    const std::vector<Rgb> pixels = Shown();
+    // 63 -> 31 (7Dh), 42 -> 10 (28h), 21 -> 0.
+    const Rgb expected[16] = {0x000000, 0x000028, 0x002800, 0x002828, 0x280000, 0x280028, 0x280000, 0x282828,
+                              0x000000, 0x00007D, 0x007D00, 0x007D7D, 0x7D0000, 0x7D007D, 0x7D7D00, 0x7D7D7D};
+    for (int colour = 0; colour < 16; ++colour)
+        EXPECT_EQ(pixels[8 * ScreenWidth + colour * 9 + 4], expected[colour]) << "colour " << colour;
+}
+
+TEST_F(WindowHost, KeyDownAndUpReachBothReaders) {
+    struct Case {
+        const char* Name;
+        SDL_Scancode Key;
+        Uint16 Modifiers;
+        const char* Text;
+        uint8_t MakeCode;
+        Keystroke Stroke;
+    };
+    const Case cases[] = {
+        {"cursor block Down", SDL_SCANCODE_DOWN, KMOD_NONE, nullptr, 0x50, {0, 0x50}},
+        {"keypad 8, Num Lock off", SDL_SCANCODE_KP_8, KMOD_NONE, nullptr, 0x48, {0, 0x48}},
+        {"keypad 8, Num Lock on", SDL_SCANCODE_KP_8, KMOD_NUM, "8", 0x48, {'8', 0x48}},
+        {"Page Down", SDL_SCANCODE_PAGEDOWN, KMOD_NONE, nullptr, 0x51, {0, 0x51}},
+        {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, nullptr, 0x1C, {13, 0x1C}},
+        {"keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_NONE, nullptr, 0x1C, {13, 0x1C}},
+        {"Esc", SDL_SCANCODE_ESCAPE, KMOD_NONE, nullptr, 0x01, {27, 0x01}},
+        {"letter a", SDL_SCANCODE_A, KMOD_NONE, "a", 0x1E, {'a', 0x1E}},
+        {"shifted A", SDL_SCANCODE_A, KMOD_LSHIFT, "A", 0x1E, {'A', 0x1E}},
+        {"e acute", SDL_SCANCODE_E, KMOD_NONE, "\xC3\xA9", 0x12, {0x82, 0x12}},
+        {"Ctrl+C", SDL_SCANCODE_C, KMOD_LCTRL, nullptr, 0x2E, {3, 0x2E}},
+        {"F1", SDL_SCANCODE_F1, KMOD_NONE, nullptr, 0x3B, {0, 0x3B}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TypeAheadFlush();
+        PushKey(SDL_KEYDOWN, c.Key, c.Modifiers);
+        if (c.Text) PushText(c.Text);
+        HostWaitFrame();
+        EXPECT_EQ(KeyboardPort, c.MakeCode);
+        ASSERT_EQ(TypeAheadCount(), 1);
+        const Keystroke stroke = TypeAheadPop();
+        EXPECT_EQ(stroke.Character, c.Stroke.Character);
+        EXPECT_EQ(stroke.ScanCode, c.Stroke.ScanCode);
+        PushKey(SDL_KEYUP, c.Key, c.Modifiers);
+        HostWaitFrame();
+        EXPECT_EQ(KeyboardPort, c.MakeCode | 0x80);
+        EXPECT_TRUE(TypeAheadEmpty());
+    }
+}
+
+TEST_F(WindowHost, HeldKeyRepeatsIntoTheRingAndTheConsoleReadsIt) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, KMOD_NONE, true);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, KMOD_NONE, true);
+    HostWaitFrame();
+    EXPECT_EQ(LastScanCode(), 0x48);
+    EXPECT_EQ(TypeAheadCount(), 3);
+    EXPECT_EQ(ReadKeyByte(), 0);
+    EXPECT_EQ(ReadKeyByte(), 0x48);
+    FlushKeys();
+    PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+    HostWaitFrame();
+    EXPECT_EQ(LastScanCode(), 0xC8);
+}
+
+TEST_F(WindowHost, KeyWaitReturnsOnceAKeyArrives) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    HostWaitKey();
+    EXPECT_EQ(ReadKeyByte(), 13);
+}
+
+TEST_F(WindowHost, F11SwitchesToTheClassicAspectAndStaysWithTheWindow) {
+    KeyboardEvent(0x9C);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_F11);
+    HostWaitFrame();
+    EXPECT_EQ(KeyboardPort, 0x9C) << "the window's key reached the program";
+    EXPECT_TRUE(TypeAheadEmpty());
+    const window::PageArea classic = window::ShownPageArea();
+    EXPECT_EQ(classic.Height, 400);
+    EXPECT_EQ(classic.Width, 533);  // 400 lines shown 4:3 tall: 540 units scaled to fit 400
+    EXPECT_EQ(classic.X, (720 - 533) / 2);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    HostWaitFrame();
+    const window::PageArea square = window::ShownPageArea();
+    EXPECT_EQ(square.Width, 720);
+    EXPECT_EQ(square.Height, 400);
+}
+
+// The handler of the ends below: leaves a line on row 1 and the cursor under it, as the
+// reader's own handler does.
+void WriteHandlerLine() {
+    const char line[] = "handler ran";
+    for (int i = 0; line[i]; ++i) VideoMemory[i * 2] = static_cast<uint8_t>(line[i]);
+    BiosCursorColumn = 0;
+    BiosCursorRow = 1;
+}
+
+void WaitForAKey() {
+    InstallTerminationHandler(WriteHandlerLine);
+    ReadKeyByte();
+}
+
+// The death tests read what the child writes to stderr: from here on its standard output goes there.
+void SendStandardOutputToStderr() {
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+[[noreturn]] void RunToEnd() {
+    SendStandardOutputToStderr();
+    HostLeave(RunProgram(WaitForAKey));
+}
+
+TEST_F(WindowHost, ClosingTheWindowEndsThroughTheHandler) {
+    EXPECT_EXIT(
+        {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            RunToEnd();
+        },
+        ::testing::ExitedWithCode(255), "^handler ran\n$");
+}
+
+TEST_F(WindowHost, EndSignalEndsThroughTheHandler) {
+    EXPECT_EXIT(
+        {
+            kill(getpid(), SIGTERM);
+            RunToEnd();
+        },
+        ::testing::ExitedWithCode(255), "^handler ran\n$");
+}
+
+TEST_F(WindowHost, FarewellLineComesBeforeTheReportLine) {
+    EXPECT_EXIT(
+        {
+            SendStandardOutputToStderr();
+            InitConsole();
+            WriteCoded(1, 1, PadString("|08quaxle emag#1, it only gets better from here", PageColumns));
+            SetCursorPos(1, 2);
+            WriteStandardOutput("Runtime error 203 at 0000:0010.\r\n", 33);
+            HostLeave(203);
+        },
+        ::testing::ExitedWithCode(203),
+        "^quaxle emag#1, it only gets better from here\nRuntime error 203 at 0000:0010\\.\r\n$");
+}
+
+TEST_F(WindowHost, MissingFileMessageIsWrittenOnce) {
+    EXPECT_EXIT(
+        {
+            SendStandardOutputToStderr();
+            ResetTextMode();
+            ShowCursor();
+            WriteStandardOutput("error, articles.dat not found.\r\n", 32);
+            HostLeave(0);
+        },
+        ::testing::ExitedWithCode(0), "^error, articles\\.dat not found\\.\r\n$");
+}
+
+}  // namespace
