@@ -41,7 +41,7 @@ std::set<Rgb> CellColours(const std::vector<Rgb>& pixels, int width, int column,
     return colours;
 }
 
-TEST(AnsiLovePeer, EveryCellHasTheSameColoursAsInLibansilove) {
+TEST(WindowAnsiLovePeer, EveryCellHasTheSameColoursAsInLibansilove) {
     std::vector<uint8_t> page(PageBytes);
     for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
         page[cell * 2] = MixedCharacters[cell % sizeof MixedCharacters];

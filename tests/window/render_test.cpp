@@ -41,7 +41,7 @@ constexpr KnownGlyph KnownGlyphs[] = {
     {0xFF, {}},
 };
 
-TEST(Render, KnownCellsShowTheVgaGlyphInTheirColours) {
+TEST(WindowRender, KnownCellsShowTheVgaGlyphInTheirColours) {
     Rgb colours[16];
     StandardColours(colours);
     for (const KnownGlyph& known : KnownGlyphs) {
@@ -63,7 +63,7 @@ TEST(Render, KnownCellsShowTheVgaGlyphInTheirColours) {
     }
 }
 
-TEST(Render, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
+TEST(WindowRender, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
     Rgb colours[16];
     StandardColours(colours);
     Screen screen;
@@ -84,7 +84,7 @@ TEST(Render, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
     for (int x = 0; x < 18; ++x) EXPECT_EQ(screen.At(x, 7), VgaColours[7]) << x;
 }
 
-TEST(Render, EveryAttributeShowsItsForegroundAndBackground) {
+TEST(WindowRender, EveryAttributeShowsItsForegroundAndBackground) {
     Rgb colours[16];
     StandardColours(colours);
     for (int attribute = 0; attribute < 256; ++attribute) {
@@ -98,7 +98,7 @@ TEST(Render, EveryAttributeShowsItsForegroundAndBackground) {
     }
 }
 
-TEST(Render, BlinkingCellsShowBackgroundOnlyInTheOffPhase) {
+TEST(WindowRender, BlinkingCellsShowBackgroundOnlyInTheOffPhase) {
     struct Case {
         uint64_t Frame;
         bool Visible;
@@ -117,7 +117,7 @@ TEST(Render, BlinkingCellsShowBackgroundOnlyInTheOffPhase) {
     }
 }
 
-TEST(Render, DacComponentsShowAsEightBitLevels) {
+TEST(WindowRender, DacComponentsShowAsEightBitLevels) {
     EXPECT_EQ(DacColour({0, 0, 0}), 0x000000u);
     EXPECT_EQ(DacColour({63, 63, 63}), 0xFFFFFFu);
     EXPECT_EQ(DacColour({42, 21, 1}), 0xAA5504u);
@@ -136,7 +136,7 @@ TEST(Render, DacComponentsShowAsEightBitLevels) {
     for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(standard[colour], VgaColours[colour]) << colour;
 }
 
-TEST(Render, CursorShapesCoverTheirLines) {
+TEST(WindowRender, CursorShapesCoverTheirLines) {
     struct Case {
         uint16_t Shape;
         bool Shown;
@@ -188,7 +188,7 @@ std::vector<Rgb> ReadPng(const std::string& path, int& width, int& height) {
     return pixels;
 }
 
-TEST(RenderPng, WritesTheRowsAsTheScreenShowsThem) {
+TEST(WindowRenderPng, WritesTheRowsAsTheScreenShowsThem) {
     std::vector<uint8_t> cells(3 * RowBytes);
     for (size_t i = 0; i < cells.size(); i += 2) {
         cells[i] = static_cast<uint8_t>(i / 2);
@@ -210,7 +210,7 @@ TEST(RenderPng, WritesTheRowsAsTheScreenShowsThem) {
     EXPECT_TRUE(read == expected);
 }
 
-TEST(RenderPng, ReportsWhatItCannotWrite) {
+TEST(WindowRenderPng, ReportsWhatItCannotWrite) {
     const uint8_t cells[RowBytes] = {};
     std::string error;
     EXPECT_FALSE(WriteScreenPng("/nonexistent-dir/x.png", cells, 1, error));
