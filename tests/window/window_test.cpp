@@ -27,7 +27,11 @@ class WindowHost : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // No display, and SDL's software renderer: probing the GL drivers that a machine without a
+        // GPU lacks leaves memory behind in them that the leak checker would report.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
     // Once per process: the host owns the window until the process ends.
     static void StartOnce() {
