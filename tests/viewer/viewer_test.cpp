@@ -203,6 +203,23 @@ TEST_F(ViewerTest, HeldDownMovesOneRowPerFrameUntilReleased)
     EXPECT_EQ(run.seen, (std::vector<int>{2, 3, 4, 5, 5, 5, 5, 4, 3, 2, 1, 1, 1}));
 }
 
+TEST_F(ViewerTest, PageUpNearTheTopLandsOnRowOne)
+{
+    // Window of 16: PgUp from 16 and from 17 goes to 1, from 18 to 2.
+    ViewerRun run = Viewer(10, 25, 100);
+    run.Hold(headless::Down, 15);
+    run.Hold(headless::PageUp, 1);
+    run.Hold(headless::Down, 16);
+    run.Hold(headless::PageUp, 1);
+    run.Hold(headless::Down, 17);
+    run.Hold(headless::PageUp, 1);
+    run.PressToEnd(headless::Enter);
+    run.Run();
+    const std::vector<int> atPageUp{run.seen[14], run.seen[15], run.seen[31], run.seen[32],
+                                    run.seen[49], run.seen[50]};
+    EXPECT_EQ(atPageUp, (std::vector<int>{16, 1, 17, 1, 18, 2}));
+}
+
 struct ShortCase {
     const char* name;
     int lines;
