@@ -64,19 +64,21 @@ void Measure(const char* name, bool copy)
 {
     headless::Reset();
     UseCopy = copy;
+    const uint64_t beforeScript = Allocations;
     ScriptRun();
+    const uint64_t scriptAllocations = Allocations - beforeScript;
     const auto start = std::chrono::steady_clock::now();
     const int exitCode = RunProgram(ViewBody);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const uint64_t frames = headless::FrameCount();
     const uint64_t loopFrames = Frames - 1;
-    std::printf("%-34s %8llu frames  %10.0f frames/s  %6.3f us/frame  %.4f allocations/frame"
-                "  (exit %d)\n",
+    std::printf("%-28s %8llu frames  %10.0f frames/s  %6.3f us/frame  %.4f allocations/frame"
+                "  (script set-up: %llu allocations; exit %d)\n",
                 name, static_cast<unsigned long long>(frames), frames / seconds,
                 seconds * 1e6 / frames,
                 double(AllocationsAtLoopEnd - AllocationsAtLoopStart) / double(loopFrames),
-                exitCode);
+                static_cast<unsigned long long>(scriptAllocations), exitCode);
 }
 
 }  // namespace
