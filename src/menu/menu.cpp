@@ -95,7 +95,7 @@ void MenuBegin(uint8_t n)
 {
     MenuCapacity = n;
     MenuItems = static_cast<MenuItem*>(HeapTake(ItemsBytes(n)));
-    // Empty texts until added, so that no item is ever read unset.
+    // The items start as empty texts; a run reads only those added since.
     for (int i = 0; i < n; ++i)
         new (&MenuItems[i]) MenuItem{};
     MenuAdded = 0;
