@@ -532,6 +532,8 @@ void HostWaitKey()
         TakeInput();
         HandleSignals();
     }
+    // Frames went on while the program waited: the next one starts at the next tick from now.
+    FrameNumber = FrameAt(NowNs());
 }
 
 void HostResetTextMode()
