@@ -191,10 +191,10 @@ TEST_P(EncoderSession, ScrollingWindowsShowOnEveryFrame)
     }
 }
 
-TEST_P(EncoderSession, OneRowScrollRedrawsAboutOneRow)
+class ScrollRegionSession : public EncoderSession {};
+
+TEST_P(ScrollRegionSession, OneRowScrollRedrawsAboutOneRow)
 {
-    if (!GetParam().Settings.ScrollRegions)
-        GTEST_SKIP() << "scroll regions are off in this case";
     static uint8_t image[40 * RowBytes];
     FillArt(image, 40, 3);
     std::memcpy(VideoMemory + 9 * RowBytes, image, 16 * RowBytes);
@@ -240,8 +240,9 @@ TEST_P(EncoderSession, AnythingOnTheTerminalIsPaintedOverOnceForgotten)
     EXPECT_EQ(ShowFrame(), 0) << "nothing changed, so nothing is sent";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EncoderSession, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+auto CaseName = [](const auto& info) { return std::string(info.param.Name); };
+INSTANTIATE_TEST_SUITE_P(Modes, EncoderSession, ::testing::ValuesIn(Cases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Modes, ScrollRegionSession, ::testing::ValuesIn(Cases, Cases + 3), CaseName);
 
 class LeavingScreen : public ::testing::Test {
 protected:

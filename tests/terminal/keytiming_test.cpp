@@ -129,3 +129,20 @@ TEST(KeyTimingWithReleases, APressAndReleaseWithinOneFrameStillStepsOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyTimingWithReleases, AKeyStandingWhenTheTerminalIsGivenBackIsLetGo)
+{
+    KeyTiming timing;
+    ResetKeyTiming(timing, true);
+    InputEvent down{};
+    down.Kind = InputKind::Key;
+    down.MakeCode = DownMake;
+    EXPECT_EQ(TimeKeyEvent(timing, down, 0), DownMake);
+    EXPECT_EQ(ReleaseStandingKey(timing), DownBreak);
+    EXPECT_EQ(ReleaseStandingKey(timing), 0);
+    EXPECT_EQ(TimeFrame(timing, 100 * Ms), 0);
+}
+
+}  // namespace

@@ -47,3 +47,12 @@ uint8_t TimeFrame(KeyTiming& timing, int64_t nowNs)
     timing.ReleaseWaiting = false;
     return code;
 }
+
+uint8_t ReleaseStandingKey(KeyTiming& timing)
+{
+    uint8_t code = timing.StandingCode == 0 ? 0 : uint8_t(timing.StandingCode | ScanCode::BreakBit);
+    timing.StandingCode = 0;
+    timing.ReleaseWaiting = false;
+    timing.Repeating = false;
+    return code;
+}

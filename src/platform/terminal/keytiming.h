@@ -30,3 +30,6 @@ uint8_t TimeKeyEvent(KeyTiming& timing, const InputEvent& key, int64_t nowNs);
 // A frame boundary (the program has looked at the port since the last one): returns the break
 // code that is due now, or 0.
 uint8_t TimeFrame(KeyTiming& timing, int64_t nowNs);
+// The keyboard is given away (the terminal is handed back): the break code of a key that still
+// stands, or 0.
+uint8_t ReleaseStandingKey(KeyTiming& timing);

@@ -270,7 +270,14 @@ void TakeTerminal()
     }
     FlushFrame();
     ForgetShownScreen(Shown);
-    ResetKeyTiming(Timing, Capabilities.ReportsRelease);
+}
+
+// Gives everything back; a key that stands down is let go, since its release goes elsewhere now.
+void GiveTerminalBack()
+{
+    if (uint8_t code = ReleaseStandingKey(Timing); code != 0)
+        KeyboardEvent(code);
+    UnwindRestoreStack();
 }
 
 void ApplyKey(const InputEvent& event, int64_t nowNs)
@@ -380,15 +387,16 @@ void RestartClock()
     FrameNumber = 0;
 }
 
+// After a resize the terminal may have moved or cut what it showed: the next frame draws all.
 void CheckSize()
 {
     int columns = 0;
     int rows = 0;
     if (TerminalLargeEnough(columns, rows)) {
+        WriteTty(Sequence::ClearScreen);
+        ForgetShownScreen(Shown);
         if (TooSmall) {
             TooSmall = false;
-            WriteTty(Sequence::ClearScreen);
-            ForgetShownScreen(Shown);
             RestartClock();
         }
         return;
@@ -400,7 +408,7 @@ void CheckSize()
 // Gives the terminal back, stops, and takes it again once continued.
 void Suspend()
 {
-    UnwindRestoreStack();
+    GiveTerminalBack();
     raise(SIGSTOP);
     ContinueSeen = 0;
     if (!TerminalGone)
@@ -420,7 +428,7 @@ void HandleSignals()
         if (ContinueSeen) {
             // Stopped from outside: the terminal's modes and screen may be anything by now.
             ContinueSeen = 0;
-            UnwindRestoreStack();
+            GiveTerminalBack();
             if (!TerminalGone)
                 TakeTerminal();
             ResizeSeen = 1;
@@ -481,12 +489,14 @@ void HostStart()
 
     PowerOnPcState();
     ResetInputDecoder(Decoder);
+    ResetKeyTiming(Timing, false);
     ResetTerminalAnswers(Answers);
     InstallSignals();
     SetRawMode();
     Ask(Answers);
     Capabilities = DecideCapabilities(Answers, std::getenv("COLORTERM"), std::getenv("TERM"));
     Settings = {Capabilities.Mode, Capabilities.Synchronized, true};
+    Timing.ReportsRelease = Capabilities.ReportsRelease;
     TakeTerminal();
     RestartClock();
     ResizeSeen = 1;
