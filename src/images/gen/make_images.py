@@ -1,124 +1,359 @@
 #!/usr/bin/env python3
 """Draws the reader's eight built-in screen images into ../*.bin (rows of 80 cells: CP437
-character, then attribute). Run by hand after changing the art: python3 make_images.py"""
+character, then attribute). Run by hand after changing the art:
+
+    python3 src/images/gen/make_images.py
+"""
+import math
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.dirname(HERE)
-WIDTH = 80
+from blocks import *  # noqa: F401,F403  the drawing kit and its ramps
+
+OUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def attr(fg, bg=0):
-    assert 0 <= fg <= 15 and 0 <= bg <= 7, (fg, bg)
-    return bg << 4 | fg
+def mix(a, b, t):
+    t = min(max(t, 0.0), 1.0)
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
-class Canvas:
-    """Rows of 80 cells, addressed with 1-based column x and row y as the reader does."""
+def noise(x, y, seed=0):
+    """Repeatable value noise in [0, 1)."""
+    n = (x * 374761393 + y * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    n = (n ^ (n >> 13)) * 1274126177 & 0xFFFFFFFF
+    return (n ^ (n >> 16)) / 2 ** 32
 
-    def __init__(self, rows):
-        self.rows = rows
-        self.cells = [[(' ', 0x07) for _ in range(WIDTH)] for _ in range(rows)]
 
-    def put(self, x, y, ch, a):
-        if 1 <= x <= WIDTH and 1 <= y <= self.rows:
-            self.cells[y - 1][x - 1] = (ch, a)
+SKY = ramp(0, 1, 5, 13, 12, 14)
+WATER = ramp(0, 1, 5, 13)
 
-    def get(self, x, y):
-        return self.cells[y - 1][x - 1]
 
-    def text(self, x, y, s, a):
-        for i, ch in enumerate(s):
-            self.put(x + i, y, ch, a)
+def sunset(c, x1, y1, x2, y2, sun_x, horizon, sun_r, seed=1):
+    """A sun going down behind hills into still water: the sky and water in shaded tones, the sun,
+    hills and glints in half-block pixels. horizon is the first row of water."""
+    c.gradient(x1, y1, x2, horizon - 1, SKY, lambda x, y: ((y - y1 + 0.5) / (horizon - y1)) ** 1.3)
+    c.gradient(x1, horizon, x2, y2, WATER,
+               lambda x, y: 0.75 - 0.55 * (y - horizon) / max(1, y2 - horizon))
+    for y in range(y1, y1 + (horizon - y1) // 2):
+        for x in range(x1, x2 + 1):
+            if noise(x, y, seed) < 0.04:
+                behind = dark_of(half_colour(c.get(x, y), True))
+                c.put(x, y, '.' if noise(x, y, seed + 1) < 0.7 else '*', attr(15 if noise(y, x) < 0.5 else 7, behind))
+    sky_px = 2 * (horizon - y1)
+    cx = sun_x - x1
 
-    def fill(self, x1, y1, x2, y2, ch, a):
-        for y in range(y1, y2 + 1):
-            for x in range(x1, x2 + 1):
-                self.put(x, y, ch, a)
+    def sky(px, py):
+        d = math.hypot(px - cx, (py - sky_px) * 1.1)
+        ridge = sky_px - 1.5 - 1.5 * math.sin(px * 0.07 + seed) - 0.8 * math.sin(px * 0.31 + 3 * seed)
+        if py >= ridge:
+            return 0 if py > ridge + 1 else 5
+        if d < sun_r and not (py > sky_px - sun_r * 0.7 and py % 3 == 2):
+            return 15 if d < sun_r * 0.5 else 14
+        return None
+    put_pixels(c, x1, y1, x2 - x1 + 1, horizon - y1, sky)
 
-    def save(self, name):
-        data = bytearray()
-        for row in self.cells:
-            for ch, a in row:
-                assert a < 0x80, (name, ch, a)
-                data += ch.encode('cp437') + bytes([a])
-        assert len(data) == self.rows * 160
-        with open(os.path.join(OUT, name), 'wb') as f:
-            f.write(data)
+    for y in range(horizon, y2 + 1):
+        depth = (y - horizon + 1) / (y2 - horizon + 1)
+        half = int(sun_r * (1.4 - 0.8 * depth) * (0.75 + 0.25 * math.sin(y * 2.1)))
+        for x in range(sun_x - half, sun_x + half + 1):
+            if x1 <= x <= x2 and noise(x, y, seed + 5) < 0.8 - depth * 0.3:
+                near = abs(x - sun_x) < half * 0.5
+                behind = dark_of(half_colour(c.get(x, y), False))
+                c.put(x, y, '▀' if near else '─', attr(14 if near else 12, behind))
+
+
+def plasma(palette, scale=1.0, seed=0.0):
+    """A plasma of sines through a list of colours, as a pixel function."""
+    def pixel(px, py):
+        x, y = px * scale, py * scale
+        v = (math.sin(x * 0.16 + seed) + math.sin(y * 0.23 + x * 0.07) +
+             math.sin(math.hypot(x - 20, y - 12) * 0.25 + seed)) / 3
+        i = int((v + 1) / 2 * len(palette) + bayer(px, py) - 0.5)
+        return palette[min(max(i, 0), len(palette) - 1)]
+    return pixel
+
+
+def flames(c, x1, y1, x2, y2, seed=3):
+    """Fire rising from the bottom rows, shaded through the fire ramp."""
+    def level(x, y):
+        v = (y - y1 + 1) / (y2 - y1 + 1)
+        tongue = 0.5 + 0.5 * math.sin(x * 0.45 + seed) * math.sin(x * 0.13 + 2 * seed)
+        return v * 1.25 - 0.55 + 0.45 * tongue + 0.25 * noise(x, y, seed)
+    c.gradient(x1, y1, x2, y2, FIRE, level)
+
+
+def skyline(c, x1, y1, x2, y2, seed=4):
+    """A city at night: a grey sky, a moon, and towers with lit windows, in half blocks."""
+    c.gradient(x1, y1, x2, y2, GREY[:6], lambda x, y: 0.9 * (y - y1) / (y2 - y1 + 1))
+    width, height = x2 - x1 + 1, 2 * (y2 - y1 + 1)
+    towers = []
+    px = 0
+    while px < width:
+        w = 4 + int(noise(px, 1, seed) * 7)
+        h = int(height * (0.25 + 0.55 * noise(px, 2, seed)))
+        towers.append((px, px + w - 1, height - h))
+        px += w + (1 if noise(px, 3, seed) < 0.5 else 0)
+
+    def pixel(px, py):
+        if math.hypot(px - width * 0.8, py - 6) < 4.5:
+            return 15 if math.hypot(px - width * 0.8 + 1, py - 5) < 3.2 else 7
+        for left, right, top in towers:
+            if left <= px <= right and py >= top:
+                if py == top or px == left:
+                    return 8
+                lit = (px - left) % 2 == 1 and (py - top) % 3 == 2 and noise(px, py, seed) < 0.55
+                return (14 if noise(py, px, seed) < 0.6 else 7) if lit else 0
+        return None
+    put_pixels(c, x1, y1, width, y2 - y1 + 1, pixel)
+
+
+# --- the main menu ------------------------------------------------------------------------
+
+MAIN_LABELS = ((5, 'i n t r o'), (17, 'a r t i c l e s'), (35, 'r e v i e w s'),
+               (51, 't o p  a n s i'), (68, 'e x i t'))
 
 
 def main_menu():
     c = Canvas(25)
-    for x, label in ((5, 'i n t r o'), (17, 'a r t i c l e s'), (35, 'r e v i e w s'),
-                     (51, 't o p  a n s i'), (68, 'e x i t')):
+    # The sky and water fill the middle, the logo stands over the top of it.
+    sunset(c, 1, 7, 80, 21, 56, 17, 9)
+    width = text_width('quaxle') + 3 + text_width('#1')
+    x = (80 - width) // 2 + 1
+    x += draw_letters(c, x, 1, 'quaxle', FIRE_LETTERS) + 3
+    draw_letters(c, x, 1, '#1', BROWN_LETTERS)
+    # The menu bar: a brown frame with the five entries and dots between them.
+    c.box(1, 22, 80, 25, attr(6), attr(6), double=False)
+    c.fill(2, 23, 79, 23, ' ', attr(6))
+    c.centre(23, '  text-mode art, ten pictures, five logos, all made for you  ', attr(8))
+    c.put(1, 22, '╒', attr(14))
+    c.put(80, 22, '╕', attr(6))
+    for x in range(2, 80):
+        c.put(x, 22, '═', attr(14 if x < 40 else 6))
+    for x, label in MAIN_LABELS:
         c.text(x, 24, label, attr(6))
+    for x in (15, 33, 49, 66):
+        c.put(x, 24, '∙', attr(8))
+    c.put(2, 24, '»', attr(4))
+    c.put(79, 24, '«', attr(4))
+    sign(c, 74, 25, 'vx!', 8)
+    c.put(73, 25, '┤', attr(6))
+    c.put(77, 25, '├', attr(6))
     return c
 
 
+# --- the article header ------------------------------------------------------------------
+
 def header():
     c = Canvas(9)
+    draw_letters(c, 3, 1, 'quaxle', PURPLE_LETTERS)
+    c.text(3, 7, 'issue #1', attr(13))
+    c.text(12, 7, '\u2219 the text-mode art emag', attr(5))
+    c.box(47, 1, 79, 6, attr(13), attr(5), double=False)
+    put_pixels(c, 48, 2, 31, 4, plasma([0, 5, 13, 15, 13, 5, 1], 1.3, 2.0))
+    c.text(49, 6, ' you are reading ', attr(13))
+    c.gradient(1, 9, 44, 9, PURPLE[:8], lambda x, y: x / 44)
+    # The two field labels and the magenta bars the header fields are written on.
     c.text(46, 8, 'a: ', attr(14, 5))
     c.text(46, 9, 't: ', attr(14, 5))
     c.fill(49, 8, 60, 8, '█', attr(5))
     c.fill(49, 9, 73, 9, '█', attr(5))
+    c.text(61, 8, '▓▒░', attr(5))
+    c.text(74, 9, '▓▒░', attr(5))
+    c.put(45, 8, '▐', attr(5))
+    c.put(45, 9, '▐', attr(5))
+    sign(c, 77, 8, 'ok', 8)
     return c
 
+
+# --- the articles menu ----------------------------------------------------------------------
 
 def articles():
     c = Canvas(25)
-    c.fill(10, 7, 39, 19, '█', attr(4))
+    flames(c, 1, 20, 80, 25)
+    draw_letters(c, 3, 1, 'articles', FIRE_LETTERS)
+    # The list: a red panel behind columns 10-39, rows 7-19, in a double frame.
+    c.box(8, 6, 41, 20, attr(12), attr(4), fill=attr(0, 4))
+    c.put(8, 6, '╔', attr(14))
+    c.text(55, 2, 'six essays', attr(12))
+    c.text(55, 3, 'on the craft', attr(4))
+    open_book(c, 45, 7, 34, 9)
+    c.text(46, 17, 'arrows pick, enter reads,', attr(8))
+    c.text(46, 18, 'esc or meighn menu leaves', attr(8))
+    for y in range(7, 20):
+        c.put(42, y, '▓▒░'[min(2, (y - 7) // 5)], attr(4))
+    sign(c, 75, 20, 'vx', 14)
     return c
 
+
+def open_book(c, x1, y1, width, rows):
+    """An open book with lines of text and a red ribbon, in half blocks."""
+    mid = width // 2
+
+    def pixel(px, py):
+        sag = 1.5 * math.sin(math.pi * (px if px < mid else width - 1 - px) / mid) if px != mid else 0
+        top = 3 - sag
+        if abs(px - mid) <= 1 and py < rows * 2 - 1 and py >= top:
+            return 8 if px == mid else 7
+        if px == mid + 4 and 0 <= py < rows * 2 - 2 + (px % 2):
+            return 12 if py < top else 4
+        if top <= py < rows * 2 - 1 and 1 <= px < width - 1:
+            margin = 3 if px < mid else mid + 3
+            line = (py - int(top)) % 2 == 1 and py > top + 1 and py < rows * 2 - 3
+            if line and margin <= px < margin + mid - 6 and noise(px, py, 9) < 0.85:
+                return 8
+            return 15 if (px < mid) == (py % 7 != 0) or px > mid else 7
+        if py == rows * 2 - 1 and 1 <= px < width - 1:
+            return 6
+        return None
+    put_pixels(c, x1, y1, width, rows, pixel)
+
+
+# --- the reviews menu -----------------------------------------------------------------------
 
 def reviews():
     c = Canvas(24)
+    skyline(c, 1, 9, 64, 24)
+    draw_letters(c, 3, 1, 'reviews', GREY_LETTERS)
+    c.text(50, 2, 'three things', attr(15))
+    c.text(50, 3, 'we tried so', attr(7))
+    c.text(50, 4, 'you need not', attr(8))
+    c.box(67, 12, 79, 19, attr(15), attr(8), double=False)
+    c.text(69, 12, ' pick ', attr(7))
+    c.fill(68, 13, 78, 18, ' ', attr(7))
     for y, title in ((14, 'tessera'), (15, 'kiln 2.1'), (16, 'lumenpack')):
         c.text(69, y, title, attr(7))
     c.text(72, 17, 'exit', attr(7))
+    for y in range(20, 25):
+        c.text(66, y, '░' * 15, attr(8))
+    c.text(67, 21, ' an ansi pack ', attr(7))
+    c.text(67, 22, ' an editor    ', attr(7))
+    c.text(67, 23, ' a font pack  ', attr(7))
+    sign(c, 2, 24, 'dr', 7)
     return c
 
+
+# --- the art hub ----------------------------------------------------------------------------
 
 def art_hub():
     c = Canvas(25)
+    c.gradient(1, 1, 80, 25, BLUE[:6], lambda x, y: 0.1 + 0.4 * (y / 25) ** 2)
+    width = text_width('top ansi')
+    draw_letters(c, (80 - width) // 2 + 1, 1, 'top ansi', CYAN_LETTERS)
+    frames = ((3, 8, 24, plasma([1, 9, 11, 15, 11, 9, 1, 0], 1.0, 1.0)),
+              (29, 8, 24, plasma([0, 4, 12, 14, 15, 14, 12, 4], 1.4, 4.0)),
+              (55, 8, 24, plasma([0, 2, 10, 11, 15, 11, 10, 2], 0.8, 3.0)))
+    for x, y, w, picture in frames:
+        c.box(x - 1, y - 1, x + w, y + 10, attr(11), attr(3))
+        put_pixels(c, x, y, w, 10, picture)
+    c.text(4, 19, 'ten pictures, some taller than the screen', attr(3))
+    c.text(4, 20, 'five logos, in five colours of type', attr(3))
+    c.text(4, 22, 'the art of this issue by vexa and okapi', attr(8))
+    # The plaque with the three entries.
+    c.put(45, 23, '┌', attr(11))
+    c.text(46, 23, '─' * 18, attr(11))
+    c.put(64, 23, '┐', attr(3))
+    for y in (24, 25):
+        c.put(45, y, '│', attr(11))
+        c.put(64, y, '│', attr(3))
+        c.fill(46, y, 63, y, ' ', attr(3))
     c.text(51, 24, '10pics', attr(3))
     c.text(49, 25, '5fonts', attr(3))
     c.text(57, 25, 'exit', attr(3))
+    sign(c, 76, 25, 'ok', 3)
     return c
+
+
+# --- the picture menu -----------------------------------------------------------------------
+
+PIC_LABELS = (('one', 63, 16), ('two', 63, 17), ('three', 63, 18), ('four', 63, 19),
+              ('five', 63, 20), ('six', 73, 16), ('seven', 73, 17), ('eight', 73, 18),
+              ('nine', 73, 19), ('ten', 73, 20), ('eleven?', 69, 22))
+
+
+def mini_picture(number):
+    """Ten little pictures for the film strip, one per entry of the menu."""
+    palettes = ([1, 9, 11, 15, 11, 9], [4, 12, 14, 15, 14, 12], [2, 10, 11, 15], [5, 13, 15, 13],
+                [8, 7, 15, 7], [1, 3, 11, 15], [6, 14, 15, 14], [4, 5, 13, 12], [2, 3, 10, 11],
+                [1, 5, 9, 13])
+    return plasma(palettes[number], 1.6, number * 1.3)
 
 
 def pics():
     c = Canvas(25)
-    for i, label in enumerate(('one', 'two', 'three', 'four', 'five')):
-        c.text(63, 16 + i, label, attr(7))
-    for i, label in enumerate(('six', 'seven', 'eight', 'nine', 'ten')):
-        c.text(73, 16 + i, label, attr(7))
-    c.text(69, 22, 'eleven?', attr(7))
+    draw_letters(c, 3, 1, 'pics', BLUE_LETTERS)
+    c.text(29, 2, 'ten pictures, full screen', attr(9))
+    c.text(29, 3, 'some run taller than the page', attr(7))
+    c.text(29, 4, 'arrows run backwards here', attr(8))
+    for strip, y in ((0, 7), (1, 15)):
+        c.fill(1, y, 58, y + 6, ' ', attr(0))
+        for x in range(1, 59):
+            c.put(x, y, '▄' if x % 3 else ' ', attr(8))
+            c.put(x, y + 6, '▀' if x % 3 else ' ', attr(8))
+        for k in range(5):
+            n = strip * 5 + k
+            x = 2 + k * 11
+            put_pixels(c, x, y + 1, 10, 5, mini_picture(n))
+            c.text(x, y + 6, '#%d' % (n + 1), attr(7, 0))
+    c.box(61, 14, 79, 23, attr(15), attr(8), double=False)
+    c.text(64, 14, ' the gallery ', attr(7))
+    c.fill(62, 15, 78, 22, ' ', attr(7))
+    for label, x, y in PIC_LABELS:
+        c.text(x, y, label, attr(7))
+    c.gradient(60, 1, 80, 12, BLUE[:9], lambda x, y: (1 - y / 13) * 0.8)
+    c.box(64, 4, 77, 9, attr(11), attr(1))
+    c.text(66, 6, 'vexa  okapi', attr(15, 0))
+    c.text(66, 7, 'drew these', attr(7, 0))
+    sign(c, 2, 24, 'vx', 8)
     return c
 
+
+# --- the logo menu --------------------------------------------------------------------------
 
 def logos():
     c = Canvas(27)
+    c.box(1, 2, 13, 9, attr(11), attr(3), fill=attr(3))
     for x, y, label in ((3, 4, '1ne'), (3, 5, '2wo'), (3, 6, '3re'), (3, 7, '4or'),
                         (8, 4, '5ive'), (8, 6, 'exit')):
         c.text(x, y, label, attr(3))
+    draw_letters(c, 17, 1, 'logos', CYAN_LETTERS)
+    c.text(50, 2, 'five logos by okapi', attr(11))
+    c.text(50, 3, 'each one a different', attr(3))
+    c.text(50, 4, 'shape of letter', attr(3))
+    c.text(50, 6, 'the specimen below is', attr(8))
+    c.text(50, 7, 'the house face of quaxle', attr(8))
+    draw_letters(c, 2, 11, 'abcdefghijkl', BLUE_LETTERS)
+    draw_letters(c, 2, 17, 'mnopqrstuv', CYAN_LETTERS)
+    c.gradient(1, 23, 80, 27, CYAN[:7], lambda x, y: (y - 23) / 5 * 0.9)
+    c.centre(24, ' \u2219 okapi for quaxle #1 \u2219 ', attr(11, 0))
+    sign(c, 78, 9, 'ok', 3)
     return c
 
 
+# --- the intro ------------------------------------------------------------------------------
+
 def intro():
     c = Canvas(196)
-    c.text(34, 12, 'quaxle  #1', attr(15))
+    draw_letters(c, 2, 2, 'quaxle', FIRE_LETTERS, sx=2, sy=2)
+    width = text_width('issue #1')
+    draw_letters(c, (80 - width) // 2 + 1, 14, 'issue #1', BROWN_LETTERS)
+    c.centre(21, 'an electronic magazine of text-mode art', attr(7))
+    c.centre(23, 'hold \u2193 or page down to read on', attr(8))
     return c
 
 
 def main():
-    intro().save('intro.bin')
-    main_menu().save('mainmenu.bin')
-    header().save('header.bin')
-    articles().save('articles.bin')
-    reviews().save('reviews.bin')
-    art_hub().save('arthub.bin')
-    pics().save('pics.bin')
-    logos().save('logos.bin')
+    images = {
+        'intro.bin': intro,
+        'mainmenu.bin': main_menu,
+        'header.bin': header,
+        'articles.bin': articles,
+        'reviews.bin': reviews,
+        'arthub.bin': art_hub,
+        'pics.bin': pics,
+        'logos.bin': logos,
+    }
+    for name, draw in images.items():
+        draw().save(os.path.join(OUT, name))
 
 
 if __name__ == '__main__':
