@@ -113,7 +113,9 @@ TEST(BuiltInImages, NeverBlink) {
   for (const Image& image : kAllImages) {
     for (int y = 1; y <= image.rows; ++y) {
       for (int x = 1; x <= 80; ++x) {
-        EXPECT_LT(AttrAt(image, x, y), 0x80) << Where(image, x, y) << ": background must be 0 to 7";
+        const uint8_t at = AttrAt(image, x, y);
+        EXPECT_LT(at, 0x80) << Where(image, x, y) << ": expected bit 7 clear (background 0 to 7), found "
+                            << Describe(CharAt(image, x, y), at);
       }
     }
   }
