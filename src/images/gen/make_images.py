@@ -331,13 +331,173 @@ def logos():
 
 # --- the intro ------------------------------------------------------------------------------
 
+def stars(c, y1, y2, seed=11):
+    """Faint stars on the blank black cells of a band of rows."""
+    for y in range(y1, y2 + 1):
+        for x in range(1, 81):
+            if c.get(x, y) == (' ', 0x07) and noise(x, y, seed) < 0.035:
+                bright = noise(y, x, seed)
+                c.put(x, y, '\u2219' if bright < 0.7 else '+', attr(8 if bright < 0.5 else 7))
+
+
+def heading(c, y, text, tones, rule):
+    """A section title in block letters, centred, with a rule either side."""
+    width = text_width(text)
+    x = (80 - width) // 2 + 1
+    draw_letters(c, x, y, text, tones)
+    for cx in list(range(3, x - 2)) + list(range(x + width + 2, 79)):
+        c.put(cx, y + 2, '\u2500' if (cx % 8) else '\u253c', attr(rule))
+
+
+def planet(c, x1, y1, width, rows):
+    """A ringed planet lit from the top left, over a starfield."""
+    cx, cy, r = width * 0.42, rows * 1.05, rows * 0.62
+    shades = [1, 9, 11, 15]
+
+    tilt = math.radians(-14)
+
+    def pixel(px, py):
+        dx, dy = px - cx, py - cy
+        u = dx * math.cos(tilt) + dy * math.sin(tilt)
+        v = -dx * math.sin(tilt) + dy * math.cos(tilt)
+        e = (u / (r * 2.0)) ** 2 + (v / (r * 0.42)) ** 2
+        ring = 0.62 < e < 1.0 and not 0.78 < e < 0.83
+        ring_colour = 14 if e < 0.78 else 6
+        d = math.hypot(dx, dy)
+        if ring and (v > 0 or d > r):
+            return ring_colour
+        if d < r:
+            light = 1 - math.hypot(dx + r * 0.45, dy + r * 0.45) / (r * 1.7)
+            bands = 0.12 * math.sin(dy * 0.9 + dx * 0.08)
+            i = int((light + bands) * len(shades) + bayer(px, py) - 0.5)
+            return shades[min(max(i, 0), len(shades) - 1)] if light > 0.05 else 0
+        return None
+    put_pixels(c, x1, y1, width, rows, pixel)
+
+
+def keycap(c, x, y, label, colour=15):
+    """A key drawn as a raised cap: light top and left, dark bottom and right."""
+    w = len(label) + 2
+    c.box(x, y, x + w + 1, y + 2, attr(7), attr(8), double=False)
+    c.text(x + 1, y + 1, ' ' + label + ' ', attr(colour, 0))
+
+
+CONTENTS = (
+    ('intro', 'NEWS', 'morlith', 'what is new'),
+    ('articles', 'the shape of a block', 'vexa', 'four shades'),
+    ('', 'half blocks, double pixels', 'drumlin', '80x50 from 80x25'),
+    ('', 'sixteen colours, no more', 'okapi', 'the palette'),
+    ('', 'anatomy of an ansi file', 'drumlin', 'escape codes'),
+    ('', 'a field guide to code page 437', 'morlith', 'every glyph'),
+    ('', 'letters that shout', 'okapi', 'building a logo'),
+    ('reviews', 'tessera', 'vexa', 'an art pack'),
+    ('', 'kiln 2.1', 'drumlin', 'an ansi editor'),
+    ('', 'lumenpack', 'okapi', 'a font pack'),
+    ('top ansi', '#1 .. #10', 'vexa, okapi', 'full-screen art'),
+    ('', '#1 LOGO .. #5 LOGO', 'okapi', 'five logos'),
+    ('exit', 'LEAVING', 'morlith', 'the way out'),
+)
+
+CREDITS = (
+    ('morlith', FIRE_LETTERS, 12, 'editor', ('put the issue together,', 'wrote the news, the long',
+                                            'cp437 guide and goodbye')),
+    ('vexa', CYAN_LETTERS, 11, 'art', ('drew the menus and half the gallery,',
+                                       'wrote on blocks, reviewed tessera', '')),
+    ('drumlin', GREEN_LETTERS, 10, 'writing, code', ('half blocks, ansi anatomy,',
+                                                    'the kiln review, and the', 'reader you are using')),
+    ('okapi', PURPLE_LETTERS, 13, 'art, logos', ('the five logos, the other half of',
+                                                 'the gallery, sixteen colours and', 'letters that shout')),
+)
+
+
 def intro():
     c = Canvas(196)
+    # The title screen: the name as large as the screen allows, the issue under it.
     draw_letters(c, 2, 2, 'quaxle', FIRE_LETTERS, sx=2, sy=2)
     width = text_width('issue #1')
     draw_letters(c, (80 - width) // 2 + 1, 14, 'issue #1', BROWN_LETTERS)
     c.centre(21, 'an electronic magazine of text-mode art', attr(7))
-    c.centre(23, 'hold \u2193 or page down to read on', attr(8))
+    c.centre(23, '\u2193  hold the down arrow or page down to read on  \u2193', attr(8))
+    c.gradient(1, 25, 80, 26, FIRE[:9], lambda x, y: (1 - abs(x - 40.5) / 40) * (0.9 if y == 25 else 0.5))
+
+    # What is inside, as a table in a raised frame.
+    heading(c, 28, 'contents', BLUE_LETTERS, 1)
+    c.box(3, 35, 78, 51, attr(9), attr(1))
+    c.text(5, 36, 'menu', attr(11))
+    c.text(15, 36, 'title', attr(11))
+    c.text(47, 36, 'by', attr(11))
+    c.text(60, 36, 'what', attr(11))
+    c.text(4, 37, '\u2500' * 74, attr(1))
+    section_colours = {'intro': 14, 'articles': 12, 'reviews': 7, 'top ansi': 11, 'exit': 13}
+    colour = 7
+    for i, (section, title, by, what) in enumerate(CONTENTS):
+        y = 38 + i
+        if section:
+            colour = section_colours[section]
+            c.text(5, y, section, attr(colour))
+        c.put(14, y, '\u2502', attr(1))
+        c.text(15, y, title, attr(15 if section else 7))
+        c.text(47, y, by, attr(colour))
+        c.text(60, y, what, attr(8))
+    c.centre(52, ' the main menu leads to each of these ', attr(9, 0))
+
+    # An interlude: a sunset over the water.
+    sunset(c, 1, 55, 80, 80, 24, 71, 12, seed=2)
+    c.text(55, 57, ' a quiet evening ', attr(15, 1))
+    c.text(55, 58, '  before print  ', attr(7, 1))
+    sign(c, 76, 80, 'vx', 7)
+
+    # Who made it.
+    heading(c, 83, 'credits', PURPLE_LETTERS, 5)
+    for i, (name, tones, colour, role, lines) in enumerate(CREDITS):
+        y = 90 + i * 7
+        width = text_width(name)
+        x = 3 if i % 2 == 0 else 78 - width
+        draw_letters(c, x, y, name, tones)
+        tx = x + width + 3 if i % 2 == 0 else 4
+        c.text(tx, y + 1, role, attr(colour))
+        c.text(tx, y + 2, '\u2500' * len(role), attr(8))
+        for k, line in enumerate(lines):
+            c.text(tx, y + 3 + k, line, attr(7))
+
+    # How to move around.
+    heading(c, 119, 'keys', GREY_LETTERS, 8)
+    c.box(3, 126, 78, 149, attr(7), attr(8))
+    c.text(6, 128, 'reading: an article, a review or a picture', attr(15))
+    keycap(c, 6, 130, '\u2191')
+    keycap(c, 12, 130, '\u2193')
+    keycap(c, 18, 130, 'pgup')
+    keycap(c, 27, 130, 'pgdn')
+    c.text(37, 131, 'scroll while you hold them down', attr(7))
+    keycap(c, 6, 134, 'enter')
+    keycap(c, 16, 134, 'esc')
+    c.text(37, 135, 'either one goes on, back to the menu', attr(7))
+    c.text(6, 139, 'in the menus', attr(15))
+    keycap(c, 6, 141, '\u2190')
+    keycap(c, 12, 141, '\u2192')
+    c.text(20, 142, 'or', attr(8))
+    keycap(c, 24, 141, '\u2191')
+    keycap(c, 30, 141, '\u2193')
+    c.text(37, 142, 'move the light bar', attr(7))
+    keycap(c, 6, 145, 'enter')
+    c.text(16, 146, 'picks', attr(7))
+    keycap(c, 24, 145, 'esc')
+    c.text(32, 146, 'leaves', attr(7))
+    c.text(44, 145, 'in the picture and logo menus', attr(8))
+    c.text(44, 146, 'the arrows run the other way', attr(8))
+
+    # A last picture, then the way on.
+    put_pixels(c, 1, 152, 80, 24, lambda px, py: None)
+    stars(c, 150, 176, seed=5)
+    planet(c, 1, 152, 80, 24)
+    c.text(4, 174, 'far out', attr(8))
+    sign(c, 76, 175, 'ok', 8)
+
+    heading(c, 179, 'enjoy', FIRE_LETTERS, 4)
+    c.centre(186, 'this intro ends here: press enter or esc for the main menu', attr(14))
+    c.centre(188, 'morlith \u2219 vexa \u2219 drumlin \u2219 okapi', attr(6))
+    flames(c, 1, 190, 80, 196, seed=7)
+    stars(c, 1, 24)
     return c
 
 
