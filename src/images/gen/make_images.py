@@ -107,6 +107,38 @@ def skyline(c, x1, y1, x2, y2, seed=4):
     put_pixels(c, x1, y1, width, y2 - y1 + 1, pixel)
 
 
+def dusk_grid(c, x1, y1, x2, y2, horizon):
+    """A striped sun setting over an endless plain ruled in perspective."""
+    c.gradient(x1, y1, x2, horizon - 1, SKY, lambda x, y: ((y - y1 + 0.5) / (horizon - y1)) ** 1.2)
+    width = x2 - x1 + 1
+    sky_px = 2 * (horizon - y1)
+    centre = width / 2
+
+    rows_ruled = {1, 3, 6, 11, 18}
+    # Lines running to the vanishing point, each joined from one pixel row to the next.
+    ruled = set()
+    for k in range(-12, 13):
+        for depth in range(1, 2 * (y2 - horizon + 1) + 1):
+            here = centre + k * depth / 0.7
+            below = centre + k * (depth + 1) / 0.7
+            for px in range(int(min(here, below)), int(max(here, below)) + 1 if k else int(here) + 1):
+                ruled.add((px, depth))
+
+    def pixel(px, py):
+        if py < sky_px:
+            d = math.hypot(px - centre, (py - sky_px) * 1.05)
+            if d < 14 and not (py > sky_px - 10 and (sky_px - py) % 4 == 1):
+                return 14 if d < 9 else 12
+            return None
+        depth = py - sky_px + 1
+        if depth in rows_ruled:
+            return 13 if depth == 1 else 5 if depth < 5 else 13
+        if (px, depth) in ruled:
+            return 5 if depth < 5 else 13
+        return 0
+    put_pixels(c, x1, y1, width, y2 - y1 + 1, pixel)
+
+
 # --- the main menu ------------------------------------------------------------------------
 
 MAIN_LABELS = ((5, 'i n t r o'), (17, 'a r t i c l e s'), (35, 'r e v i e w s'),
@@ -116,7 +148,7 @@ MAIN_LABELS = ((5, 'i n t r o'), (17, 'a r t i c l e s'), (35, 'r e v i e w s'),
 def main_menu():
     c = Canvas(25)
     # The sky and water fill the middle, the logo stands over the top of it.
-    sunset(c, 1, 7, 80, 21, 56, 17, 9)
+    dusk_grid(c, 1, 7, 80, 21, 16)
     width = text_width('quaxle') + 3 + text_width('#1')
     x = (80 - width) // 2 + 1
     x += draw_letters(c, x, 1, 'quaxle', FIRE_LETTERS) + 3
