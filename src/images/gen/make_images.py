@@ -84,7 +84,7 @@ def flames(c, x1, y1, x2, y2, seed=3):
 
 def skyline(c, x1, y1, x2, y2, seed=4):
     """A city at night: a grey sky, a moon, and towers with lit windows, in half blocks."""
-    c.gradient(x1, y1, x2, y2, GREY[:6], lambda x, y: 0.9 * (y - y1) / (y2 - y1 + 1))
+    c.gradient(x1, y1, x2, y2, GREY[:4], lambda x, y: 0.8 * (y - y1) / (y2 - y1 + 1))
     width, height = x2 - x1 + 1, 2 * (y2 - y1 + 1)
     towers = []
     px = 0
@@ -113,7 +113,7 @@ def dusk_grid(c, x1, y1, x2, y2, horizon):
     width = x2 - x1 + 1
     sky_px = 2 * (horizon - y1)
     centre = width / 2
-
+    sun_r = min(14, sky_px * 0.8)
     rows_ruled = {1, 3, 6, 11, 18}
     # Lines running to the vanishing point, each joined from one pixel row to the next.
     ruled = set()
@@ -127,8 +127,8 @@ def dusk_grid(c, x1, y1, x2, y2, horizon):
     def pixel(px, py):
         if py < sky_px:
             d = math.hypot(px - centre, (py - sky_px) * 1.05)
-            if d < 14 and not (py > sky_px - 10 and (sky_px - py) % 4 == 1):
-                return 14 if d < 9 else 12
+            if d < sun_r and not (py > sky_px - sun_r * 0.7 and (sky_px - py) % 4 == 1):
+                return 14 if d < sun_r * 0.65 else 12
             return None
         depth = py - sky_px + 1
         if depth in rows_ruled:
@@ -244,7 +244,7 @@ def open_book(c, x1, y1, width, rows):
 
 def reviews():
     c = Canvas(24)
-    skyline(c, 1, 9, 64, 24)
+    skyline(c, 1, 6, 64, 24)
     draw_letters(c, 3, 1, 'reviews', GREY_LETTERS)
     c.text(50, 2, 'three things', attr(15))
     c.text(50, 3, 'we tried so', attr(7))
@@ -260,7 +260,7 @@ def reviews():
     c.text(67, 21, ' an ansi pack ', attr(7))
     c.text(67, 22, ' an editor    ', attr(7))
     c.text(67, 23, ' a font pack  ', attr(7))
-    sign(c, 2, 24, 'dr', 7)
+    sign(c, 50, 5, 'dr', 8)
     return c
 
 
@@ -271,12 +271,14 @@ def art_hub():
     c.gradient(1, 1, 80, 25, BLUE[:6], lambda x, y: 0.1 + 0.4 * (y / 25) ** 2)
     width = text_width('top ansi')
     draw_letters(c, (80 - width) // 2 + 1, 1, 'top ansi', CYAN_LETTERS)
-    frames = ((3, 8, 24, plasma([1, 9, 11, 15, 11, 9, 1, 0], 1.0, 1.0)),
-              (29, 8, 24, plasma([0, 4, 12, 14, 15, 14, 12, 4], 1.4, 4.0)),
-              (55, 8, 24, plasma([0, 2, 10, 11, 15, 11, 10, 2], 0.8, 3.0)))
-    for x, y, w, picture in frames:
-        c.box(x - 1, y - 1, x + w, y + 10, attr(11), attr(3))
-        put_pixels(c, x, y, w, 10, picture)
+    # Three miniatures on the wall, each in a raised frame.
+    for x in (3, 29, 55):
+        c.box(x - 1, 7, x + 24, 18, attr(11), attr(3))
+        c.fill(x, 8, x + 23, 17, ' ', attr(7))
+    planet(c, 3, 8, 24, 10)
+    stars(c, 8, 17, seed=8, x1=3, x2=26)
+    dusk_grid(c, 29, 8, 52, 17, 13)
+    sunset(c, 55, 8, 78, 17, 66, 14, 6, seed=3)
     c.text(4, 19, 'ten pictures, some taller than the screen', attr(3))
     c.text(4, 20, 'five logos, in five colours of type', attr(3))
     c.text(4, 22, 'the art of this issue by vexa and okapi', attr(8))
@@ -348,11 +350,11 @@ def logos():
                         (8, 4, '5ive'), (8, 6, 'exit')):
         c.text(x, y, label, attr(3))
     draw_letters(c, 17, 1, 'logos', CYAN_LETTERS)
-    c.text(50, 2, 'five logos by okapi', attr(11))
-    c.text(50, 3, 'each one a different', attr(3))
-    c.text(50, 4, 'shape of letter', attr(3))
-    c.text(50, 6, 'the specimen below is', attr(8))
-    c.text(50, 7, 'the house face of quaxle', attr(8))
+    c.text(53, 2, 'five logos by okapi', attr(11))
+    c.text(53, 3, 'each one a different', attr(3))
+    c.text(53, 4, 'shape of letter', attr(3))
+    c.text(53, 6, 'the specimen below is', attr(8))
+    c.text(53, 7, 'the house face of quaxle', attr(8))
     draw_letters(c, 2, 11, 'abcdefghijkl', BLUE_LETTERS)
     draw_letters(c, 2, 17, 'mnopqrstuv', CYAN_LETTERS)
     c.gradient(1, 23, 80, 27, CYAN[:7], lambda x, y: (y - 23) / 5 * 0.9)
@@ -363,10 +365,10 @@ def logos():
 
 # --- the intro ------------------------------------------------------------------------------
 
-def stars(c, y1, y2, seed=11):
-    """Faint stars on the blank black cells of a band of rows."""
+def stars(c, y1, y2, seed=11, x1=1, x2=80):
+    """Faint stars on the blank black cells of a block of rows."""
     for y in range(y1, y2 + 1):
-        for x in range(1, 81):
+        for x in range(x1, x2 + 1):
             if c.get(x, y) == (' ', 0x07) and noise(x, y, seed) < 0.035:
                 bright = noise(y, x, seed)
                 c.put(x, y, '\u2219' if bright < 0.7 else '+', attr(8 if bright < 0.5 else 7))
