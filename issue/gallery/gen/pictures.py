@@ -73,6 +73,120 @@ def pic01_sunset():
     return signed(canvas, "vexa", "br", 4)
 
 
+# ------------------------------------------------------------ pic02: plasma
+
+def pic02_plasma():
+    rows = 25
+    # a cyclic ramp: deep blue to cyan and white, back down, through purple,
+    # red and yellow
+    cycle = (0, 1, 9, 11, 15, 11, 3, 1, 0, 5, 13, 5, 4, 12, 14, 15, 14, 6, 4, 0)
+
+    def scene(x, y):
+        u, v = x / 52.0, y / 32.0
+        p = (math.sin(u * 9.0 + 1.3)
+             + math.sin((v * 7.0 + u * 4.0) + 0.7)
+             + math.sin(math.hypot(u - 0.62, v - 0.45) * 16.0)
+             + math.sin(math.hypot(u - 0.2, v - 0.8) * 11.0 - 1.0))
+        return (cycle, (p / 4.0 + 1.0) / 2.0)
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="half")
+    canvas.fill(30, 11, 49, 13, 0x20, 7, 0)
+    canvas.box(30, 11, 49, 13, 15, 8, 0, double=False)
+    canvas.text(33, 12, "p l a s m a", 11, 0)
+    canvas.text(45, 12, "!", 13, 0)
+    return signed(canvas, " okapi ", "br", 15, 0)
+
+
+# ---------------------------------------------------------- pic03: mountains
+
+def pic03_mountains():
+    rows = 50
+    sky = (0, 1, 9, 11, 15)
+    rock = (0, 8, 7, 15)
+    haze = (0, 1, 9)
+    pine = (0, 2, 10)
+    lake_y = 68
+
+    def ridge(x, seed, base, height, scale):
+        return base - height * (0.55 * fbm(x / scale, 0.5, 5, seed) + 0.45 * (
+            1 - abs(2 * noise(x / (scale * 1.7), 3.3, seed + 1) - 1)))
+
+    def far(x):
+        return ridge(x, 40, 52, 30, 12)
+
+    def near(x):
+        peak = 30 * math.exp(-((x - 26) / 17) ** 2) + 22 * math.exp(-((x - 62) / 12) ** 2)
+        return 64 - peak - 8 * fbm(x / 6, 1.5, 4, 7)
+
+    pines = []
+    px = -1.0
+    while px < 82:
+        height = 8 + 6 * rand2(px, 1, 3)
+        pines.append((px, 64 + 3 * noise(px / 9, 0, 3) - height, height))
+        px += 3.2 + 2.5 * rand2(px, 2, 3)
+
+    def pine_at(x, y):
+        """How far across the pine at (x, y) it lies (-1 left to 1 right), or None."""
+        for cx, top, height in pines:
+            if y < top:
+                continue
+            depth = (y - top) / height
+            tier = ((y - top) % 3.5) / 3.5  # branches flare out at each tier
+            half = 0.4 + depth * 4.2 * (0.55 + 0.45 * tier)
+            if abs(x + 0.5 - cx) <= half:
+                return (x + 0.5 - cx) / half
+        return None
+
+    def land(x, y):
+        """The colour of the land at (x, y), or None where it is sky."""
+        if y >= 67:
+            return 0
+        across = pine_at(x, y)
+        if across is not None:
+            if y > 63 + 2 * rand2(x, 5, 1):
+                return 0 if across > -0.4 else 2
+            return 10 if across < -0.45 else 2 if across < 0.35 else 0
+        n = near(x)
+        if y >= n:
+            slope = (near(x + 0.6) - near(x - 0.6))
+            snowline = 40 + 6 * noise(x / 5, 2, 12)
+            lit = clamp(0.55 - slope * 0.35)  # faces to the left catch the light
+            if y < snowline:
+                return (rock, 0.62 + 0.38 * lit)
+            return (rock, 0.12 + 0.38 * lit - 0.1 * (y - snowline) / 20 + 0.12 * noise(x / 2, y / 2, 5))
+        f = far(x)
+        if y >= f:
+            return (haze, 0.75 - 0.5 * (y - f) / 20)
+        return None
+
+    def scene(x, y):
+        if y >= lake_y:
+            # the lake mirrors the land above its shore, darker and rippled
+            ripple = (noise(x / 3, y * 1.5, 31) - 0.5) * 1.2
+            my = lake_y - (y - lake_y) * 1.3 - 1 + ripple
+            c = land(x, my)
+            if c is None:
+                c = (sky, 0.18 + 0.62 * (max(my, 0) / 60) ** 1.2)
+            if noise(x / 14, y * 2.2, 44) > 0.8:
+                return (sky, 0.6)
+            if isinstance(c, int):
+                return {10: 2}.get(c, c)
+            ramp, t = c
+            return (ramp, t * 0.75)
+        c = land(x, y)
+        if c is not None:
+            return c
+        t = 0.18 + 0.62 * (y / 60) ** 1.2
+        return (sky, t)
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="auto", smooth=0.08)
+    return signed(canvas, "vexa", "br", 3)
+
+
 PIECES = [
     ("pic01", pic01_sunset),
+    ("pic02", pic02_plasma),
+    ("pic03", pic03_mountains),
 ]

@@ -347,8 +347,8 @@ def render(canvas, scene, y0=0, y1=None, mode="half", smooth=0.06):
 def _pack_dithered(t, t_alt, b, b_alt, top_rgb, bottom_rgb):
     if t > 7 and b > 7 and t != b:
         # Backgrounds are 0-7, so one pixel has to change: to the other colour
-        # of its dithering pair, to the other pixel's colour, or at worst to the
-        # nearest dark colour, whichever loses least.
+        # of its dithering pair or to the other pixel's colour, whichever loses
+        # least.
         def cost(ct, cb):
             return _distance(PALETTE[ct], top_rgb) + _distance(PALETTE[cb], bottom_rgb)
         choices = [(cost(t, t), t, t), (cost(b, b), b, b)]
@@ -356,9 +356,6 @@ def _pack_dithered(t, t_alt, b, b_alt, top_rgb, bottom_rgb):
             choices.append((cost(t_alt, b), t_alt, b))
         if b_alt < 8:
             choices.append((cost(t, b_alt), t, b_alt))
-        dark_t, dark_b = nearest(top_rgb, 8), nearest(bottom_rgb, 8)
-        choices.append((cost(dark_t, b) * 1.5, dark_t, b))
-        choices.append((cost(t, dark_b) * 1.5, t, dark_b))
         _, t, b = min(choices)
     return pack_halves(t, b)
 
