@@ -185,8 +185,212 @@ def pic03_mountains():
     return signed(canvas, "vexa", "br", 3)
 
 
+# ---------------------------------------------------- pic04: planet and stars
+
+def starfield(canvas, seed, density, y0=0, y1=None, avoid=None):
+    """Scatters stars over the black cells of rows y0..y1-1: mostly faint dots,
+    a few bright ones and the odd glinting cross."""
+    y1 = canvas.rows if y1 is None else y1
+    for y in range(y0, y1):
+        for x in range(WIDTH):
+            if canvas.cells[y][x] != [0x20, 7, 0] or (avoid and avoid(x, y)):
+                continue
+            r = rand2(x, y, seed)
+            if r < density * 0.55:
+                canvas.put(x, y, 0xFA, 8)  # a middle dot
+            elif r < density * 0.8:
+                canvas.put(x, y, 0xF9, 7)  # a bullet
+            elif r < density * 0.93:
+                canvas.put(x, y, ord("."), 15)
+            elif r < density * 0.98:
+                canvas.put(x, y, ord("*"), 11 if rand2(x, y, seed + 1) < 0.5 else 14)
+            elif r < density:
+                canvas.put(x, y, 0x0F, 15)  # a sun-like star
+
+
+def pic04_planet():
+    rows = 40
+    cx, cy, radius = 50.0, 46.0, 24.0
+    band_ramp = (0, 4, 6, 12, 14, 15)
+    ring_ramp = (0, 8, 7, 15)
+    moon = (14.0, 18.0, 6.5)
+    light = (-0.62, -0.5, 0.6)
+    norm = math.sqrt(sum(c * c for c in light))
+    light = tuple(c / norm for c in light)
+    tilt = math.radians(-18)
+
+    def ring(x, y):
+        dx, dy = x + 0.5 - cx, y + 0.5 - cy
+        u = dx * math.cos(tilt) + dy * math.sin(tilt)
+        v = -dx * math.sin(tilt) + dy * math.cos(tilt)
+        rho = math.hypot(u, v / 0.26)
+        if 30 <= rho <= 40 and not (34.5 <= rho <= 35.5):
+            return v, rho
+        return None
+
+    def sphere(x, y, ox, oy, r):
+        nx, ny = (x + 0.5 - ox) / r, (y + 0.5 - oy) / r
+        d2 = nx * nx + ny * ny
+        if d2 > 1:
+            return None
+        nz = math.sqrt(1 - d2)
+        return nx, ny, max(0.0, nx * light[0] + ny * light[1] + nz * light[2])
+
+    def scene(x, y):
+        r = ring(x, y)
+        if r is not None and r[0] > 0:
+            v, rho = r
+            return (ring_ramp, 0.35 + 0.45 * (0.5 + 0.5 * math.sin(rho * 1.7)))
+        s = sphere(x, y, cx, cy, radius)
+        if s is not None:
+            nx, ny, lit = s
+            lat = ny + 0.12 * nx
+            bands = 0.5 + 0.5 * math.sin(lat * 11 + 2.2 * fbm(nx * 3, lat * 8, 3, 2))
+            t = lit * (0.65 + 0.35 * bands)
+            # the great storm
+            if math.hypot((nx + 0.25) / 1.6, ny - 0.3) < 0.12:
+                t = lit * 0.75
+                return (band_ramp, t * 0.9)
+            return (band_ramp, t * 1.05)
+        if r is not None:
+            v, rho = r
+            return (ring_ramp, 0.3 + 0.4 * (0.5 + 0.5 * math.sin(rho * 1.7)))
+        m = sphere(x, y, *moon)
+        if m is not None:
+            nx, ny, lit = m
+            crater = noise(nx * 4 + 9, ny * 4, 6) > 0.62
+            return (ring_ramp, lit * (0.75 if crater else 1.0))
+        # a faint violet haze across the sky
+        haze = fbm(x / 20, y / 14, 4, 19)
+        t = smoothstep(0.6, 0.85, haze) * 0.14 * (1 - y / 80)
+        return (0, 5, 13), t
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="auto", smooth=0.05)
+    starfield(canvas, 4, 0.09)
+    return signed(canvas, "okapi", "bl", 8)
+
+
+# ------------------------------------------------------ pic05: city at night
+
+def pic05_city():
+    rows = 40
+    water_y = 62
+    sky = (0, 1, 5, 13)
+
+    far, near = [], []
+    x = -2
+    while x < 82:
+        w = 4 + int(5 * rand2(x, 0, 1))
+        far.append((x, x + w, 20 + 20 * rand2(x, 1, 1)))
+        x += w
+    x = -1
+    while x < 82:
+        w = 5 + int(7 * rand2(x, 0, 2))
+        h = 10 + 30 * rand2(x, 1, 2) ** 1.5
+        near.append((x, x + w, water_y - h, rand2(x, 2, 2)))
+        x += w + int(2 * rand2(x, 3, 2))
+    tower_x = 33
+
+    def building(x, y):
+        """The colour of the skyline at (x, y), or None for sky."""
+        # the tall tower with its needle and warning light
+        if tower_x <= x <= tower_x + 5 and y >= 14:
+            if y < 18 and not tower_x + 1 <= x <= tower_x + 4:
+                return None
+            if (x - tower_x) % 2 == 1 and int(y) % 3 == 0 and rand2(x, y, 9) < 0.6:
+                return 11
+            return 0
+        if x == tower_x + 2 or x == tower_x + 3:
+            if y == 5:
+                return 12
+            if y > 5:
+                return 8 if x == tower_x + 2 else 0
+        for x0, x1, top, kind in near:
+            if x0 <= x < x1 and y >= top:
+                col, row = x - x0, int(y - top)
+                if row == 0 and kind > 0.7:
+                    return 8  # a lit roof edge
+                if col % 2 == 1 and row % 2 == 1 and col < x1 - x0 - 1 and row > 1:
+                    r = rand2(x, y, 5)
+                    if r < 0.35:
+                        return 14 if kind < 0.5 else 6
+                    if r < 0.42:
+                        return 11
+                return 0
+        for x0, x1, top in far:
+            if x0 <= x < x1 and y >= top:
+                if (x - x0) % 2 == 0 and int(y) % 3 == 0 and rand2(x, y, 7) < 0.25:
+                    return 9
+                return 1
+        return None
+
+    def scene(x, y):
+        if y >= water_y:
+            depth = (y - water_y) / (2 * rows - water_y)
+            wob = int(3 * (noise(x / 9, y * 1.1, 3) - 0.5) * (1 + 2 * depth))
+            mirror = water_y - (y - water_y) - 1
+            c = building(x + wob, mirror)
+            if c is None:
+                c = (sky, 0.55)
+            if c in (14, 6, 11, 12, 9):
+                return c if noise(x, y * 1.3, 8) > 0.35 else {14: 6, 11: 3, 12: 4, 9: 1}.get(c, 0)
+            if isinstance(c, int):
+                return 0
+            return (sky, 0.28 * (1 - depth) * (noise(x / 10, y * 1.5, 5) > 0.5))
+        c = building(x, y)
+        if c is not None:
+            return c
+        # the moon, a crescent
+        if math.hypot(x - 66, y - 12) < 6 and math.hypot(x - 63.5, y - 10.5) > 5.5:
+            return 15 if math.hypot(x - 66, y - 12) < 5 else 7
+        t = 0.08 + 0.75 * (y / water_y) ** 2.2
+        return (sky, t)
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="auto", smooth=0.05)
+    starfield(canvas, 11, 0.05, 0, 12)
+    return signed(canvas, "vexa", "br", 5)
+
+
+# ------------------------------------------------------- pic06: mandelbrot
+
+def pic06_mandelbrot():
+    rows = 50
+    cycle = (9, 11, 15, 14, 12, 4, 5, 13, 9)
+    scale = 0.0285
+    centre_real, centre_imag = -0.74, 0.0
+
+    def scene(x, y):
+        # the set stands upright: screen down is the real axis
+        real = centre_real + (y + 0.5 - 50) * scale
+        imag = centre_imag + (x + 0.5 - 40) * scale
+        zr = zi = 0.0
+        for n in range(160):
+            zr, zi = zr * zr - zi * zi + real, 2 * zr * zi + imag
+            m = zr * zr + zi * zi
+            if m > 256:
+                smooth = n + 1 - math.log(math.log(math.sqrt(m))) / math.log(2)
+                if smooth < 7:
+                    return (0, 1, 9), clamp(smooth / 7)
+                return (cycle, (math.log(smooth - 6) * 0.3) % 1.0)
+        return 0
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="half")
+    canvas.fill(2, 45, 19, 47, 0x20, 7, 0)
+    canvas.box(2, 45, 19, 47, 11, 1, 0, double=False)
+    canvas.text(4, 46, "z", 15, 0)
+    canvas.text(6, 46, "=", 7, 0)
+    canvas.text(8, 46, "z\u00b2 + c", 15, 0)
+    return signed(canvas, "okapi", "br", 9)
+
+
 PIECES = [
     ("pic01", pic01_sunset),
     ("pic02", pic02_plasma),
     ("pic03", pic03_mountains),
+    ("pic04", pic04_planet),
+    ("pic05", pic05_city),
+    ("pic06", pic06_mandelbrot),
 ]
