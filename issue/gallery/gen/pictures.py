@@ -386,6 +386,294 @@ def pic06_mandelbrot():
     return signed(canvas, "okapi", "br", 9)
 
 
+# --------------------------------------------------------- pic07: underwater
+
+def pic07_underwater():
+    rows = 50
+    water = (0, 1, 3, 11, 15)
+    sand = (0, 6, 14)
+    kelp = (0, 2, 10)
+    fish = [(20.0, 30.0, 7.0, 14, 12, 1), (52.0, 22.0, 5.0, 13, 5, -1), (60.0, 52.0, 6.0, 14, 6, -1),
+            (36.0, 62.0, 3.5, 11, 3, 1), (30.0, 66.0, 3.0, 11, 3, 1), (42.0, 67.0, 3.0, 11, 3, 1)]
+    stalks = [(6, 34), (11, 22), (15, 40), (64, 30), (70, 44), (74, 24)]
+
+    def floor(x):
+        return 86 - 5 * noise(x / 14, 0, 3) - 3 * math.sin(x / 6.0)
+
+    def fish_at(x, y):
+        for fx, fy, size, body, dark, facing in fish:
+            dx, dy = (x + 0.5 - fx) * facing, y + 0.5 - fy
+            if (dx / size) ** 2 + (dy / (size * 0.5)) ** 2 <= 1:
+                if abs(dx - size * 0.55) < 0.8 and abs(dy + size * 0.12) < 0.8:
+                    return 0  # the eye
+                if dy > size * 0.15:
+                    return dark  # darker belly in the shade
+                stripe = int((dx + size) / (size * 0.5)) % 2 == 1
+                return dark if stripe and size > 4 else body
+            tail = -dx - size * 0.85
+            if 0 <= tail <= size * 0.6 and abs(dy) <= tail * 0.9 + 0.3:
+                return dark
+        return None
+
+    def scene(x, y):
+        f = fish_at(x, y)
+        if f is not None:
+            return f
+        if y >= floor(x):
+            ripple = 0.5 + 0.5 * math.sin(x * 0.9 + y * 0.4 + 2 * noise(x / 6, y / 3, 2))
+            return (sand, 0.55 - 0.35 * (y - floor(x)) / 14 + 0.15 * ripple)
+        for sx, h in stalks:
+            sway = 3 * math.sin(y / 9 + sx)
+            if abs(x + 0.5 - sx - sway * (1 - y / 100)) < 1.2 + 0.8 * math.sin(y * 0.8 + sx) ** 2 and y > floor(sx) - h - 14:
+                return (kelp, 0.4 + 0.4 * math.sin(y * 0.8 + sx) ** 2)
+        # the surface: a band of broken light at the top
+        if y < 6:
+            return (water, 0.62 + 0.35 * noise(x / 3, y, 7))
+        t = 0.62 - 0.5 * (y / 100) ** 0.8
+        # rays of light slanting down from the surface
+        ray = noise((x + y * 0.35) / 3.5, 0, 12)
+        t += 0.18 * smoothstep(0.6, 0.85, ray) * (1 - y / 100)
+        return (water, t)
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="auto", smooth=0.05)
+    for bx, by, ch in ((23, 9, "o"), (24, 7, "\u00b0"), (22, 5, "o"), (55, 6, "O"), (56, 4, "o"),
+                       (54, 2, "\u00b0"), (48, 19, "o"), (49, 17, "\u00b0"), (13, 14, "o"), (67, 12, "o")):
+        if canvas.cells[by][bx][0] in (0x20, 0xB0, 0xB1, 0xB2):
+            canvas.put(bx, by, ord(ch), 15 if ch == "O" else 11)
+    return signed(canvas, "vexa", "br", 14, 6)
+
+
+# ----------------------------------------------------- pic08: the long descent
+
+def pic08_descent():
+    rows = 100
+    sky = (0, 1, 5, 13, 12, 14)
+    rock = (0, 8, 7)
+    earth = (0, 6, 14)
+    falls = (1, 3, 11, 15)
+    crystal_a = (0, 5, 13, 15)
+    crystal_b = (0, 3, 11, 15)
+    lava = (0, 4, 12, 14, 15)
+    cliff_top = 34
+    pool_y = 118
+    cave_y = 132
+
+    def fall_edges(y):
+        left = 34 + 3 * math.sin(y / 23) + 2 * noise(y / 7, 0, 4)
+        return left, left + 12 + 4 * smoothstep(cliff_top, pool_y, y)
+
+    def rock_t(x, y):
+        strata = 0.5 + 0.5 * math.sin(y * 0.3 + 2.5 * fbm(x / 14, y / 18, 3, 8))
+        ledge = smoothstep(0.85, 0.95, strata) * 0.25
+        return 0.3 + 0.35 * strata + ledge - 0.2 * smoothstep(0.55, 0.75, fbm(x / 7, y / 5, 3, 9))
+
+    crystals = [(12, 178, 18, 0.25, crystal_a), (19, 184, 12, -0.3, crystal_b), (62, 176, 20, -0.2, crystal_b),
+                (69, 182, 13, 0.3, crystal_a), (56, 186, 9, 0.1, crystal_a), (26, 187, 8, 0.45, crystal_b),
+                (8, 186, 9, -0.2, crystal_b)]
+
+    def crystal(x, y):
+        for cx, base, h, lean, ramp in crystals:
+            k = (base - y) / h
+            if 0 <= k <= 1:
+                centre = cx + lean * (base - y)
+                half = 3.2 * (1 - k) ** 0.35 if k < 0.75 else 3.2 * 0.62 * (1 - k) * 4
+                if abs(x + 0.5 - centre) < half:
+                    side = (x + 0.5 - centre) / half
+                    return (ramp, 0.95 - 0.45 * (side + 1) / 2 - 0.2 * k * 0)
+        return None
+
+    def scene(x, y):
+        if y < cliff_top:
+            # dusk over the plateau where the river starts its fall
+            if y >= cliff_top - 5 + 2 * noise(x / 5, 0, 3):
+                if 35 <= x <= 47:
+                    return (falls, 0.5 + 0.3 * noise(x / 2, y, 5))
+                return 2 if y < cliff_top - 2 else (earth, 0.4)
+            t = 0.06 + 0.9 * (y / cliff_top) ** 1.8
+            return (sky, t)
+        left, right = fall_edges(y)
+        if y < pool_y:
+            if left <= x + 0.5 <= right:
+                streak = noise(x * 0.9, y / 9 - x * 0.3, 21)
+                edge = min(x + 0.5 - left, right - x - 0.5)
+                return (falls, 0.35 + 0.6 * streak - (0.25 if edge < 1 else 0))
+            mist = smoothstep(pool_y - 18, pool_y, y) * math.exp(-abs(x + 0.5 - (left + right) / 2) / 14)
+            if mist > 0.35 and rand2(x, y, 3) < mist:
+                return (falls, 0.3 + 0.3 * mist)
+            shade = 0.85 if x < left else 0.65  # the right wall turns from the light
+            return (rock, rock_t(x, y) * shade)
+        if y < cave_y:
+            # the plunge pool, and the mouth of the cave beneath it
+            if y < pool_y + 4:
+                return (falls, 0.4 + 0.4 * noise(x / 3, y, 9))
+            return (crystal_b, 0.25 * (1 - (y - pool_y) / 14))
+        # inside the cave: stalactites, crystals and a river of fire below
+        ceiling = cave_y + 4 + 14 * (abs(math.sin(x * 0.7 + 1)) ** 6) + 3 * noise(x / 3, 0, 6)
+        if y < ceiling:
+            return (rock, rock_t(x, y) * 0.5)
+        if y >= 188 + 2 * math.sin(x / 5):
+            return (lava, 0.45 + 0.5 * noise(x / 4, y / 2, 13) - 0.2 * (y - 188) / 12)
+        c = crystal(x, y)
+        if c is not None:
+            return c
+        glow = 0.3 * smoothstep(160, 188, y)
+        wall = abs(x - 40) / 40
+        if wall > 0.82 - 0.1 * noise(y / 6, 1, 3):
+            return (rock, rock_t(x, y) * 0.45)
+        return (lava, glow * (0.6 + 0.4 * noise(x / 8, y / 8, 4)))
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="auto", smooth=0.12)
+    for depth, row in ((0, 18), (40, 40), (80, 60), (120, 78), (160, 96)):
+        canvas.text(1, row, f"-{depth:3d} m", 7 if depth < 120 else 12, 0)
+        canvas.put(8, row, 0xC4, 8, 0)
+    canvas.text(60, 2, "the long descent", 15)
+    canvas.text(60, 3, "\u2500" * 16, 13)
+    return signed(canvas, " okapi ", "br", 14, 4)
+
+
+# ------------------------------------------------------------ pic09: the eye
+
+def pic09_eye():
+    rows = 30
+    skin = (0, 5, 13, 15)
+    iris = (0, 2, 3, 11, 15)
+    white = (8, 7, 15)
+    cx, cy = 40.0, 30.0
+
+    def scene(x, y):
+        dx, dy = x + 0.5 - cx, y + 0.5 - cy
+        # the almond of the eye: where two large circles overlap
+        upper = math.hypot(dx, dy + 30) < 44
+        lower = math.hypot(dx, dy - 30) < 44
+        r = math.hypot(dx, dy + 1)
+        if upper and lower:
+            if r < 13:
+                if math.hypot(dx + 4, dy + 5) < 2.6:
+                    return 15  # the glint of light
+                if r < 5:
+                    return 0
+                angle = math.atan2(dy, dx)
+                fibre = noise(angle * 9, r / 3, 4)
+                t = 0.35 + 0.55 * fibre * (r - 5) / 8 + 0.25 * (r < 7)
+                if r > 11.8:
+                    t = 0.05
+                return (iris, t - 0.2 * clamp((-dy - 4) / 8))
+            # the white, shaded by the upper lid
+            return (white, 0.75 - 0.5 * clamp((-dy + 4) / 12) - 0.3 * (abs(dx) / 40))
+        # the lid line and the lashes above it
+        edge = math.hypot(dx, dy - 30) - 44
+        if upper and 0 <= edge < 2.2:
+            return 0
+        lower_edge = math.hypot(dx, dy + 30) - 44
+        if lower and 0 <= lower_edge < 1.2 and abs(dx) < 30:
+            return (skin, 0.62)  # the wet rim of the lower lid
+        t = 0.5 - 0.3 * abs(dy) / 30 - 0.25 * (abs(dx) / 40) ** 2 + 0.06 * math.sin(dy * 0.45 + dx * 0.05)
+        if upper and edge < 7:
+            t -= 0.12 * (1 - edge / 7)  # the crease above the lid
+        return (skin, t)
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="auto", smooth=0.1)
+    # lashes along the upper lid
+    for lx in range(8, 73, 3):
+        dx = lx + 0.5 - cx
+        y_lid = cy + 30 - math.sqrt(max(0.0, 44 * 44 - dx * dx))
+        ly = int((y_lid - 3) / 2)
+        if 0 <= ly < rows:
+            canvas.put(lx, ly, ord("/" if dx < -6 else "\\" if dx > 6 else "|"), 0)
+    return signed(canvas, "vexa", "br", 15, 5)
+
+
+# -------------------------------------------------------- pic10: still life
+
+def pic10_still_life():
+    rows = 40
+    wall = (0, 1, 8)
+    wood = (0, 6, 14)
+    table_y = 58
+    light = (-0.55, -0.6, 0.58)
+    norm = math.sqrt(sum(c * c for c in light))
+    light = tuple(c / norm for c in light)
+
+    def ball(x, y, ox, oy, rx, ry):
+        nx, ny = (x + 0.5 - ox) / rx, (y + 0.5 - oy) / ry
+        d2 = nx * nx + ny * ny
+        if d2 > 1:
+            return None
+        nz = math.sqrt(1 - d2)
+        diffuse = max(0.0, nx * light[0] + ny * light[1] + nz * light[2])
+        spec = max(0.0, 2 * diffuse * nz - light[2]) ** 14
+        return diffuse, spec
+
+    def bottle(x, y):
+        bx = 24.0
+        if y < 18 or y >= table_y:
+            return None
+        half = 1.5 if y < 30 else 1.5 + 5.5 * smoothstep(30, 38, y)
+        if abs(x + 0.5 - bx) > half:
+            return None
+        if y < 21:
+            return (wood, 0.35)  # the cork
+        across = (x + 0.5 - bx) / half
+        t = 0.55 - 0.45 * across
+        if -0.62 < across < -0.35 and y > 38:
+            return 15
+        if 44 <= y < 51:
+            return (wood_label, 0.7 - 0.3 * across) if abs(across) < 0.9 else (glass, t)
+        return (glass, t)
+
+    def candle(x, y):
+        cxn = 57.0
+        if 18 <= y < 28:
+            r = math.hypot((x + 0.5 - cxn) / 1.6, (y - 24) / 4.5)
+            if r < 1:
+                return 15 if r < 0.45 else 14 if r < 0.75 else 12
+        if 28 <= y < table_y - 2 and abs(x + 0.5 - cxn) < 3.5:
+            across = (x + 0.5 - cxn) / 3.5
+            return (wax, 0.9 - 0.55 * (across + 1) / 2)
+        if table_y - 3 <= y < table_y and abs(x + 0.5 - cxn) < 6:
+            return (brass, 0.7 - 0.4 * (x + 0.5 - cxn + 6) / 12)
+        return None
+
+    glass = (0, 2, 10)
+    wax = (8, 7, 15)
+    brass = (0, 6, 14)
+    wood_label = (8, 7, 15)
+
+    def scene(x, y):
+        c = candle(x, y)
+        if c is not None:
+            return c
+        for ox, oy, rx, ry, ramp in ((36.0, 51.0, 7.0, 7.0, (0, 4, 12, 15)), (46.0, 53.0, 5.5, 5.5, (0, 6, 14, 15))):
+            b = ball(x, y, ox, oy, rx, ry)
+            if b is not None:
+                diffuse, spec = b
+                if ramp[1] == 4 and abs(x + 0.5 - ox) < 0.6 and y < oy - ry + 2.5:
+                    return 6  # the apple's stem
+                return (ramp, 0.28 + 0.55 * diffuse + spec)
+        c = bottle(x, y)
+        if c is not None:
+            return c
+        if y >= table_y:
+            grain = 0.5 + 0.5 * math.sin(y * 1.7 + 4 * noise(x / 12, y / 2, 3))
+            shadow = 0
+            for sx, sw in ((28, 8), (41, 7), (50, 5), (61, 4)):
+                if sx <= x < sx + sw + (y - table_y) * 0.5 and y < table_y + 8:
+                    shadow = 0.18
+            edge = 0.2 if y < table_y + 1 else 0
+            return (wood, 0.5 + 0.1 * grain - shadow + edge - 0.15 * (y - table_y) / 22)
+        # the wall, lit by the candle
+        glow = math.exp(-math.hypot(x - 57, (y - 24) * 1.2) / 22)
+        return (wall, 0.2 + 0.55 * glow)
+
+    canvas = Canvas(rows)
+    render(canvas, scene, mode="auto", smooth=0.05)
+    canvas.box(0, 0, 79, rows - 1, 6, 4, None, double=True)
+    return signed(canvas, " okapi ", "br", 14, 4)
+
+
 PIECES = [
     ("pic01", pic01_sunset),
     ("pic02", pic02_plasma),
@@ -393,4 +681,8 @@ PIECES = [
     ("pic04", pic04_planet),
     ("pic05", pic05_city),
     ("pic06", pic06_mandelbrot),
+    ("pic07", pic07_underwater),
+    ("pic08", pic08_descent),
+    ("pic09", pic09_eye),
+    ("pic10", pic10_still_life),
 ]
