@@ -84,10 +84,18 @@ def letter_scene(word, body, background, shadow=8, drop=(1, 2)):
     return scene
 
 
-def framed(canvas, light, dark, title, title_fg, tag_fg):
-    canvas.box(0, 0, WIDTH - 1, canvas.rows - 1, light, dark, 0, double=True)
+def finished_logo(rows, scene, smooth, caption, frame):
+    """Renders a logo's scene inside a double frame, with a caption line
+    (text, row, fg, bg) and a frame (light, dark, title, title fg, tag fg)
+    whose title sits in the top edge and the artist's tag in the bottom one."""
+    canvas = Canvas(rows)
+    render(canvas, scene, 1, rows - 1, mode="auto", smooth=smooth)
+    text, row, fg, bg = caption
+    canvas.text((WIDTH - len(text)) // 2, row, text, fg, bg)
+    light, dark, title, title_fg, tag_fg = frame
+    canvas.box(0, 0, WIDTH - 1, rows - 1, light, dark, 0, double=True)
     canvas.text((WIDTH - len(title)) // 2, 0, title, title_fg, 0)
-    canvas.text(WIDTH - 9, canvas.rows - 1, " okapi ", tag_fg, 0)
+    canvas.text(WIDTH - 9, rows - 1, " okapi ", tag_fg, 0)
     return canvas
 
 
@@ -116,11 +124,8 @@ def logo1_quaxle():
             return 13 if depth > 0.5 else 5
         return 0
 
-    canvas = Canvas(rows)
-    render(canvas, letter_scene(word, body, background), 1, rows - 1, mode="auto", smooth=0.09)
-    caption = "e m a g   i s s u e   # 1"
-    canvas.text((WIDTH - len(caption)) // 2, 17, caption, 11, None)
-    return framed(canvas, 9, 1, "\u2561 quaxle \u255e", 15, 11)
+    return finished_logo(rows, letter_scene(word, body, background), 0.09,
+                         ("e m a g   i s s u e   # 1", 17, 11, None), (9, 1, "\u2561 quaxle \u255e", 15, 11))
 
 
 # -------------------------------------------------- logo2: vexa on fire
@@ -150,11 +155,8 @@ def logo2_vexa():
                              * (1 - smoothstep(word.x0 + word.width - 6, word.x0 + word.width + 4, x)))
         return (fire, clamp(0.85 * (1 - above / max(reach, 1))))
 
-    canvas = Canvas(rows)
-    render(canvas, letter_scene(word, body, background, shadow=0), 1, rows - 1, mode="auto", smooth=0.07)
-    caption = "vexa \u00b7 pixels since the first byte"
-    canvas.text((WIDTH - len(caption)) // 2, 25, caption, 14, 0)
-    return framed(canvas, 12, 4, "\u2561 quaxle #1 \u255e", 14, 12)
+    return finished_logo(rows, letter_scene(word, body, background, shadow=0), 0.07,
+                         ("vexa \u00b7 pixels since the first byte", 25, 14, 0), (12, 4, "\u2561 quaxle #1 \u255e", 14, 12))
 
 
 # ------------------------------------------------- logo3: okapi, striped
@@ -180,11 +182,8 @@ def logo3_okapi():
         t = 0.1 + 0.5 * smoothstep(0.5, 0.75, leaf) * (0.6 + 0.4 * vein)
         return (jungle, t)
 
-    canvas = Canvas(rows)
-    render(canvas, letter_scene(word, body, background, shadow=0), 1, rows - 1, mode="auto", smooth=0.09)
-    caption = " art \u00b7 logos \u00b7 stripes "
-    canvas.text((WIDTH - len(caption)) // 2, 22, caption, 10, 0)
-    return framed(canvas, 10, 2, "\u2561 okapi \u255e", 15, 14)
+    return finished_logo(rows, letter_scene(word, body, background, shadow=0), 0.09,
+                         (" art \u00b7 logos \u00b7 stripes ", 22, 10, 0), (10, 2, "\u2561 okapi \u255e", 15, 14))
 
 
 # ------------------------------------------------ logo4: drumlin, carved
@@ -216,11 +215,8 @@ def logo4_drumlin():
         cloud = smoothstep(0.58, 0.72, fbm(x / 16, y / 5, 4, 31))
         return (sky, 0.15 + 0.5 * (y / hill_top) ** 2 + 0.5 * cloud)
 
-    canvas = Canvas(rows)
-    render(canvas, letter_scene(word, body, background, shadow=0), 1, rows - 1, mode="auto", smooth=0.09)
-    caption = " words \u00b7 code \u00b7 hills "
-    canvas.text((WIDTH - len(caption)) // 2, 26, caption, 15, 2)
-    return framed(canvas, 7, 8, "\u2561 drumlin \u255e", 15, 14)
+    return finished_logo(rows, letter_scene(word, body, background, shadow=0), 0.09,
+                         (" words \u00b7 code \u00b7 hills ", 26, 15, 2), (7, 8, "\u2561 drumlin \u255e", 15, 14))
 
 
 # --------------------------------------- logo5: morlith and issue #1
@@ -251,11 +247,8 @@ def logo5_morlith():
             return 0
         return letter_scene(name, body, background, shadow=0)(x, y)
 
-    canvas = Canvas(rows)
-    render(canvas, both, 1, rows - 1, mode="auto", smooth=0.09)
-    caption = "editor of quaxle"
-    canvas.text((WIDTH - len(caption)) // 2, 30, caption, 13, 0)
-    return framed(canvas, 13, 5, "\u2561 quaxle \u255e", 15, 11)
+    return finished_logo(rows, both, 0.09,
+                         ("editor of quaxle", 30, 13, 0), (13, 5, "\u2561 quaxle \u255e", 15, 11))
 
 
 PIECES = [

@@ -2,7 +2,6 @@
 """Builds the gallery of quaxle #1: pic01-pic10.bin and logo1-logo5.bin.
 Run by hand from anywhere: python3 issue/gallery/gen/make_gallery.py"""
 
-import math
 import os
 import sys
 

@@ -2,8 +2,7 @@
 
 import math
 
-from textmode import (Canvas, render, mix, gradient, smoothstep, clamp, noise, fbm,
-                      rand2, hexrgb, WIDTH)
+from textmode import Canvas, render, smoothstep, clamp, noise, fbm, rand2, WIDTH
 
 
 def signed(canvas, handle, corner="br", fg=8, bg=None):
@@ -91,8 +90,7 @@ def pic02_plasma():
 
     canvas = Canvas(rows)
     render(canvas, scene, mode="half")
-    canvas.fill(30, 11, 49, 13, 0x20, 7, 0)
-    canvas.box(30, 11, 49, 13, 15, 8, 0, double=False)
+    canvas.panel(30, 11, 49, 13, 15, 8)
     canvas.text(33, 12, "p l a s m a", 11, 0)
     canvas.text(45, 12, "!", 13, 0)
     return signed(canvas, " okapi ", "br", 15, 0)
@@ -378,8 +376,7 @@ def pic06_mandelbrot():
 
     canvas = Canvas(rows)
     render(canvas, scene, mode="half")
-    canvas.fill(2, 45, 19, 47, 0x20, 7, 0)
-    canvas.box(2, 45, 19, 47, 11, 1, 0, double=False)
+    canvas.panel(2, 45, 19, 47, 11, 1)
     canvas.text(4, 46, "z", 15, 0)
     canvas.text(6, 46, "=", 7, 0)
     canvas.text(8, 46, "z\u00b2 + c", 15, 0)
@@ -604,8 +601,8 @@ def pic10_still_life():
             return None
         nz = math.sqrt(1 - d2)
         diffuse = max(0.0, nx * light[0] + ny * light[1] + nz * light[2])
-        spec = max(0.0, 2 * diffuse * nz - light[2]) ** 14
-        return diffuse, spec
+        glint = max(0.0, 2 * diffuse * nz - light[2]) ** 14
+        return diffuse, glint
 
     def bottle(x, y):
         bx = 24.0
@@ -649,10 +646,10 @@ def pic10_still_life():
         for ox, oy, rx, ry, ramp in ((36.0, 51.0, 7.0, 7.0, (0, 4, 12, 15)), (46.0, 53.0, 5.5, 5.5, (0, 6, 14, 15))):
             b = ball(x, y, ox, oy, rx, ry)
             if b is not None:
-                diffuse, spec = b
+                diffuse, glint = b
                 if ramp[1] == 4 and abs(x + 0.5 - ox) < 0.6 and y < oy - ry + 2.5:
                     return 6  # the apple's stem
-                return (ramp, 0.28 + 0.55 * diffuse + spec)
+                return (ramp, 0.28 + 0.55 * diffuse + glint)
         c = bottle(x, y)
         if c is not None:
             return c

@@ -49,20 +49,6 @@ def smoothstep(e0, e1, x):
     return t * t * (3 - 2 * t)
 
 
-def gradient(stops, t):
-    """Colour at t along [(position, (r, g, b)), ...] sorted by position."""
-    if t <= stops[0][0]:
-        return stops[0][1]
-    for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
-        if t <= p1:
-            return mix(c0, c1, (t - p0) / (p1 - p0) if p1 > p0 else 0)
-    return stops[-1][1]
-
-
-def hexrgb(h):
-    return ((h >> 16) & 255, (h >> 8) & 255, h & 255)
-
-
 def _distance(a, b):
     dr, dg, db = a[0] - b[0], a[1] - b[1], a[2] - b[2]
     return 0.30 * dr * dr + 0.59 * dg * dg + 0.11 * db * db
@@ -143,10 +129,6 @@ def dither(rgb, x, y):
     return b if BAYER4[y & 3][x & 3] < steps else a
 
 
-def nearest(rgb, limit=16):
-    return min(range(limit), key=lambda i: _distance(PALETTE[i], rgb))
-
-
 # ------------------------------------------------------------------ the canvas
 
 class Canvas:
@@ -189,6 +171,11 @@ class Canvas:
         self.text(x1, y0, tr, light, bg)
         self.text(x0, y1, bl, light, bg)
         self.text(x1, y1, br, dark, bg)
+
+    def panel(self, x0, y0, x1, y1, light, dark):
+        """A black label panel in a single raised frame."""
+        self.fill(x0, y0, x1, y1, 0x20, 7, 0)
+        self.box(x0, y0, x1, y1, light, dark, 0, double=False)
 
     def pixel(self, px, py):
         """Colour index shown by half-cell pixel (px, py) of a half-block cell."""
