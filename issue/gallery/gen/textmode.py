@@ -14,7 +14,7 @@ PALETTE = [
 ]
 
 # CP437 codes of the characters the pieces are drawn with.
-FULL, UPPER, LOWER, LEFT, RIGHT = 0xDB, 0xDF, 0xDC, 0xDD, 0xDE
+FULL, UPPER, LOWER = 0xDB, 0xDF, 0xDC
 LIGHT, MEDIUM, DARK = 0xB0, 0xB1, 0xB2
 
 _UNICODE_TO_CP437 = {}
