@@ -45,6 +45,10 @@ extern uint8_t BiosCursorRow;     // 0-based
 // Keyboard controller data port.
 extern uint8_t KeyboardPort;
 
+// DOS console input keeps the extended code of a key whose first byte (0) it has returned, and
+// gives it on the next read; -1 when none is pending.
+extern int16_t DosPendingExtendedCode;
+
 // DAC and the adapter's cursor shape.
 extern DacEntry Dac[256];
 extern uint16_t CursorShape;
