@@ -4,6 +4,7 @@
 #   tmux_session.sh EMAG end FIRST_ROW      an empty folder: the program ends by itself
 #   tmux_session.sh EMAG signal ARTICLES    SIGTERM while it waits for a key: exit 255, all restored
 #   tmux_session.sh EMAG session ARTICLES   read the issue with the keys, from start to farewell
+#   tmux_session.sh EMAG none               no terminal at all: a message on standard error, exit 1
 #
 # Every run checks that the terminal is given back: the tty modes as before, the alternate screen
 # left, the cursor visible at the start of row 2 under what the program left on row 1.
@@ -14,6 +15,17 @@ ARGUMENT=${3:-}
 FAREWELL="quaxle emag#1, it only gets better from here"
 SKIP=77
 
+if [ "$MODE" = none ]; then
+    ERRORS=$(mktemp)
+    setsid -w "$EMAG" </dev/null >/dev/null 2>"$ERRORS"
+    EXIT_CODE=$?
+    MESSAGE=$(cat "$ERRORS")
+    rm -f "$ERRORS"
+    [ "$EXIT_CODE" -ne 0 ] || { echo "FAIL: exit code 0 without a terminal"; exit 1; }
+    echo "$MESSAGE" | grep -q "no terminal" || { echo "FAIL: standard error says '$MESSAGE'"; exit 1; }
+    echo "PASS: none"
+    exit 0
+fi
 if [ "$MODE" != end ] && [ ! -f "$ARGUMENT" ]; then
     echo "SKIP: $ARGUMENT does not exist (the sample issue is not built yet)"
     exit $SKIP
