@@ -200,7 +200,7 @@ int main(int argc, char** argv)
         }
         if (scrolling) {
             // A held key as a terminal without release reports sends it: repeats every 33 ms,
-            // Down for half the phase and Up for the other half, then Enter.
+            // Down for 2 s and Up for 2 s in turn (the image never reaches its end), then Enter.
             static double lastRepeat = 0;
             double elapsed = now - scrollStart;
             if (elapsed >= PhaseSeconds) {
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
                             elapsed, double(scrollBytes) / (elapsed * 70.086));
             } else if (now - lastRepeat >= 0.033) {
                 lastRepeat = now;
-                WriteString(master, elapsed < PhaseSeconds / 2.0 ? "\x1b[B" : "\x1b[A");
+                WriteString(master, int(elapsed / 2.0) % 2 == 0 ? "\x1b[B" : "\x1b[A");
             }
         }
         if (waitpid(child, &status, WNOHANG) == child)

@@ -72,6 +72,13 @@ end)
 signal)
     sleep 2.5
     [ -s "$WORK/exit-code" ] && fail "the program ended before it was asked to"
+    # Too small a terminal: a notice that names the size needed, until it is large enough again.
+    tmux -L "$SOCKET" resize-window -t emag -x 60 -y 20
+    sleep 0.5
+    screen | grep -q "at least 80x25" || fail "no notice in a 60x20 terminal"
+    tmux -L "$SOCKET" resize-window -t emag -x 80 -y 25
+    sleep 0.5
+    screen | grep -q "at least 80x25" && fail "the notice stayed after the terminal grew"
     kill -TERM "$(cat "$WORK/pid")"
     ARGUMENT=$FAREWELL
     EXPECTED_EXIT=255
