@@ -216,7 +216,9 @@ int main(int argc, char** argv)
         if (waitpid(child, &status, WNOHANG) == child)
             break;
     }
-    std::printf("mode: %s; %ld bytes received in all; exit code %d\n", palette ? "palette (OSC 4)" : "256 colours",
+    const char* colourTerm = std::getenv("COLORTERM");
+    std::printf("terminal: %s, COLORTERM=%s; %ld bytes received in all; exit code %d\n",
+                palette ? "answers palette queries" : "no palette answers", colourTerm ? colourTerm : "(unset)",
                 totalBytes, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return 0;
 }
