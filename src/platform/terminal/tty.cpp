@@ -89,18 +89,19 @@ int64_t FrameStartNs(int64_t frame) { return ClockStartNs + frame * FramePeriodW
 
 int64_t FrameAt(int64_t nowNs) { return (nowNs - ClockStartNs) * 5 / (FramePeriodWholeNs * 5 + 4); }
 
-// Signal-safe.
-void WriteAll(int fd, const char* bytes, int count)
+// Signal-safe. False when the bytes could not all be written.
+bool WriteAll(int fd, const char* bytes, size_t count)
 {
     while (count > 0) {
-        ssize_t written = write(fd, bytes, size_t(count));
+        ssize_t written = write(fd, bytes, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return;
+            return false;
         bytes += written;
-        count -= int(written);
+        count -= size_t(written);
     }
+    return true;
 }
 
 void PushRestore(std::string_view undo)
@@ -121,7 +122,7 @@ void UnwindRestoreStack()
     while (Restore.Count > 0) {
         int start = Restore.SegmentStart[--Restore.Count];
         if (!TerminalGone)
-            WriteAll(Tty, Restore.Bytes + start, end - start);
+            WriteAll(Tty, Restore.Bytes + start, size_t(end - start));
         end = start;
     }
     Restore.Length = 0;
@@ -199,18 +200,8 @@ void InstallSignals()
 
 void WriteTty(std::string_view bytes)
 {
-    if (TerminalGone)
-        return;
-    while (!bytes.empty()) {
-        ssize_t written = write(Tty, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            TerminalGone = true;
-            return;
-        }
-        bytes.remove_prefix(size_t(written));
-    }
+    if (!TerminalGone && !WriteAll(Tty, bytes.data(), bytes.size()))
+        TerminalGone = true;
 }
 
 void FlushFrame()
@@ -572,6 +563,6 @@ void HostLeave(int exitCode)
         AppendBytes(Frame, Sequence::ShowCursor);
         FlushFrame();
     }
-    WriteAll(STDOUT_FILENO, StandardOutputHeld.data(), int(StandardOutputHeld.size()));
+    WriteAll(STDOUT_FILENO, StandardOutputHeld.data(), StandardOutputHeld.size());
     std::exit(exitCode);
 }
