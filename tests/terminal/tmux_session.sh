@@ -94,7 +94,7 @@ session)
     keys Down Down Down PageDown PageUp; sleep 0.5
     keys Escape; step                       # back to the articles menu
     keys Escape; step                       # back to the main menu
-    keys Up Up Up Up Enter; step            # "e x i t": the leaving page
+    keys Escape; step                       # Esc ends as "e x i t" does: the leaving page
     keys Enter
     ARGUMENT=$FAREWELL
     ;;
