@@ -173,7 +173,9 @@ bool ListArticlesFile(std::span<const uint8_t> file, std::string& table, std::st
 {
     const IndexScan scan = ScanIndex(file.data(), file.size(), file.size());
     char line[256];
-    table = "  #  title                           author                              category    offset   size  rows\n";
+    std::snprintf(line, sizeof line, "%3s  %-30s  %-34s  %3s  %8s  %5s  %4s\n", "#", "title", "author", "cat", "offset",
+                  "size", "rows");
+    table = line;
     problems.clear();
     for (int i = 0; i < scan.Count; ++i) {
         const ArticleRecord record = RecordAt(file.data() + size_t(i) * RecordBytes);
@@ -184,7 +186,7 @@ bool ListArticlesFile(std::span<const uint8_t> file, std::string& table, std::st
             std::string text = Cp437ToUtf8(name.View());
             return text + std::string(size_t(width - name.Length), ' ');
         };
-        std::snprintf(line, sizeof line, "%3d  %s  %s  %8u  %8u %6u %5u\n", i, padded(shown.Title, TitleMax).c_str(),
+        std::snprintf(line, sizeof line, "%3d  %s  %s  %3u  %8u  %5u  %4u\n", i, padded(shown.Title, TitleMax).c_str(),
                       padded(shown.Author, AuthorMax).c_str(), unsigned(record.Category), unsigned(record.BodyOffset),
                       unsigned(record.BodySize), unsigned(record.BodySize / BodyRowBytes));
         table += line;
