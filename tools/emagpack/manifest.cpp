@@ -2,6 +2,7 @@
 
 #include "articles/format.h"
 #include "cp437.h"
+#include "lines.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ struct Token {
     bool Quoted;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Splits a line into tokens; a # outside quotes ends the line.
 bool SplitLine(std::string_view line, std::vector<Token>& tokens, std::string& reason)
@@ -127,14 +128,8 @@ bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, s
     std::string reason;
     int lineNumber = 0;
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        start = end + 1;
+    std::string_view line;
+    while (TakeLine(text, start, line)) {
         ++lineNumber;
 
         ManifestEntry entry{lineNumber, 0, "", "", ""};

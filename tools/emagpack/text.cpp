@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cp437.h"
+#include "lines.h"
 
 namespace {
 
@@ -112,14 +113,8 @@ bool ConvertText(std::span<const uint8_t> source, std::vector<uint8_t>& body, st
     std::string reason;
     int lineNumber = 0;
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (end < text.size() && line.ends_with('\r'))
-            line.remove_suffix(1);
-        start = end + 1;
+    std::string_view line;
+    while (TakeLine(text, start, line)) {
         ++lineNumber;
 
         if (lineNumber > MaxBodyRows) {
