@@ -166,6 +166,14 @@ TEST(TextSource, ReadsUtf8OrElseCodePage437)
     const TextResult cp437 = Text("\xB0\xDB\x82");
     ASSERT_TRUE(cp437.Ok);
     EXPECT_EQ(cp437.Body, utf8.Body);
+
+    // The glyphs of bytes 09h and 0Dh are cells, not a TAB or a line end.
+    const TextResult glyphs = Text("\xE2\x97\x8B\xE2\x99\xAA||x");
+    ASSERT_TRUE(glyphs.Ok) << glyphs.Error;
+    EXPECT_EQ(glyphs.Char(0, 0), 0x09);
+    EXPECT_EQ(glyphs.Char(1, 0), 0x0D);
+    EXPECT_EQ(glyphs.Char(2, 0), '|');
+    EXPECT_EQ(glyphs.Char(3, 0), 'x');
 }
 
 TEST(TextSource, RowsAndLimits)

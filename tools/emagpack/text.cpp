@@ -7,7 +7,7 @@
 
 namespace {
 
-int HexValue(uint8_t c)
+int HexValue(int c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -18,33 +18,48 @@ int HexValue(uint8_t c)
     return -1;
 }
 
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-// One line's characters as code page 437 bytes.
-bool LineBytes(std::string_view line, bool utf8, std::string& bytes, std::string& reason)
+// A line as cells to lay out: code page 437 bytes, or one of these for the line's own TAB and
+// CR (which a UTF-8 glyph such as U+25CB or U+266A must not be taken for).
+constexpr int NoForm = -1;
+constexpr int TabUnit = -2;
+constexpr int CarriageReturnUnit = -3;
+
+int UnitOf(char32_t c, bool utf8)
 {
-    if (!utf8) {
-        bytes.assign(line);
-        return true;
-    }
+    if (c == '\t')
+        return TabUnit;
+    if (c == '\r')
+        return CarriageReturnUnit;
+    return utf8 ? Cp437FromUnicode(c) : int(c);
+}
+
+bool LineUnits(std::string_view line, bool utf8, std::vector<int>& units, std::string& reason)
+{
+    units.clear();
     std::u32string decoded;
-    DecodeUtf8(line, decoded);  // valid: the whole text was
-    bytes.clear();
-    for (const char32_t c : decoded) {
-        const int b = Cp437FromUnicode(c);
-        if (b < 0) {
+    if (utf8)
+        DecodeUtf8(line, decoded);  // valid: the whole text was
+    else
+        decoded.assign(line.begin(), line.end());
+    for (char32_t c : decoded) {
+        if (!utf8)
+            c = uint8_t(c);
+        const int unit = UnitOf(c, utf8);
+        if (unit == NoForm) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
             reason = std::string("the character ") + code + " has no code page 437 form";
             return false;
         }
-        bytes.push_back(char(b));
+        units.push_back(unit);
     }
     return true;
 }
 
 // Lays out one line as a row of cells; attribute carries on from line to line.
-bool LayOutLine(std::string_view line, uint8_t& attribute, uint8_t* row, std::string& reason)
+bool LayOutLine(const std::vector<int>& units, uint8_t& attribute, uint8_t* row, std::string& reason)
 {
     int column = 0;
     auto put = [&](uint8_t character) {
@@ -57,35 +72,35 @@ bool LayOutLine(std::string_view line, uint8_t& attribute, uint8_t* row, std::st
         ++column;
         return true;
     };
-    const auto* c = reinterpret_cast<const uint8_t*>(line.data());
-    const size_t n = line.size();
+    auto unit = [&](size_t i) { return i < units.size() ? units[i] : 0; };
+    const size_t n = units.size();
     for (size_t i = 0; i < n;) {
-        if (c[i] == '|') {
-            if (i + 1 < n && c[i + 1] == '|') {
+        if (unit(i) == '|') {
+            if (unit(i + 1) == '|') {
                 if (!put('|'))
                     return false;
                 i += 2;
-            } else if (i + 2 < n && IsDigit(c[i + 1]) && IsDigit(c[i + 2])) {
-                attribute = uint8_t((c[i + 1] - '0') * 10 + (c[i + 2] - '0'));
+            } else if (IsDigit(unit(i + 1)) && IsDigit(unit(i + 2))) {
+                attribute = uint8_t((unit(i + 1) - '0') * 10 + (unit(i + 2) - '0'));
                 i += 3;
-            } else if (i + 3 < n && c[i + 1] == '$' && HexValue(c[i + 2]) >= 0 && HexValue(c[i + 3]) >= 0) {
-                attribute = uint8_t(HexValue(c[i + 2]) * 16 + HexValue(c[i + 3]));
+            } else if (unit(i + 1) == '$' && HexValue(unit(i + 2)) >= 0 && HexValue(unit(i + 3)) >= 0) {
+                attribute = uint8_t(HexValue(unit(i + 2)) * 16 + HexValue(unit(i + 3)));
                 i += 4;
             } else {
                 reason = "\"|\" must be followed by two digits, by \"$\" and two hex digits, or by \"|\"";
                 return false;
             }
-        } else if (c[i] == '\t') {
+        } else if (unit(i) == TabUnit) {
             do {
                 if (!put(' '))
                     return false;
             } while (column % 8 != 0);
             ++i;
-        } else if (c[i] == '\r') {
+        } else if (unit(i) == CarriageReturnUnit) {
             reason = "a carriage return inside a line";
             return false;
         } else {
-            if (!put(c[i]))
+            if (!put(uint8_t(unit(i))))
                 return false;
             ++i;
         }
@@ -109,7 +124,7 @@ bool ConvertText(std::span<const uint8_t> source, std::vector<uint8_t>& body, st
 
     body.clear();
     uint8_t attribute = 0x07;
-    std::string bytes;
+    std::vector<int> units;
     std::string reason;
     int lineNumber = 0;
     size_t start = 0;
@@ -123,7 +138,7 @@ bool ConvertText(std::span<const uint8_t> source, std::vector<uint8_t>& body, st
         }
         body.resize(body.size() + size_t(BodyColumns) * 2);
         uint8_t* row = body.data() + body.size() - size_t(BodyColumns) * 2;
-        if (!LineBytes(line, utf8, bytes, reason) || !LayOutLine(bytes, attribute, row, reason)) {
+        if (!LineUnits(line, utf8, units, reason) || !LayOutLine(units, attribute, row, reason)) {
             error = "line " + std::to_string(lineNumber) + ": " + reason;
             return false;
         }
