@@ -48,6 +48,7 @@ TEST_F(SampleIssue, ReadsFromStartToFarewell)
         })
         .Key(Up)
         .Key(Up)
+        .Key(Up)
         .Key(Enter)  // the field guide, the longest article
         .Then([] {
             EXPECT_TRUE(Shows(49, 9, "a field guide to code page 437", 0x5E));

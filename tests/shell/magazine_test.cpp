@@ -1,6 +1,8 @@
 // The magazine read key by key over small issues made by the tests.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "articles/articles.h"
 #include "console/console.h"
 #include "fixture.h"
@@ -30,10 +32,11 @@ std::vector<FixtureRecord> SmallIssue()
     return records;
 }
 
-void ExpectFarewell()
+// The end's screen; DOS goes on at the start of row 2 (after a report line, of row 3).
+void ExpectFarewell(int nextRow = 2)
 {
     EXPECT_TRUE(Shows(1, 1, "quaxle emag#1, it only gets better from here", 0x08));
-    EXPECT_EQ(BiosCursorRow, 1);
+    EXPECT_EQ(BiosCursorRow, nextRow - 1);
     EXPECT_EQ(BiosCursorColumn, 0);
     EXPECT_EQ(CursorShape, CursorShapeUnderline);
     EXPECT_TRUE(PaletteIsSaved());
@@ -158,8 +161,8 @@ TEST_F(Magazine, ReviewsPicturesAndLogos)
     WriteIssue(SmallIssue());
     Reader()
         .Key(Esc)
-        .Key(Left)
-        .Key(Left)
+        .Key(Right)
+        .Key(Right)
         .Key(Enter)  // r e v i e w s
         .Key(Enter)
         .Then([] { EXPECT_EQ(headless::TextAt(1, 1, 12), "review row 1"); })
@@ -280,7 +283,7 @@ TEST_F(Magazine, AFourthReviewSharesTheExitRow)
         .Key(Enter)
         .Then([] {
             EXPECT_TRUE(Shows(69, 16, "three", 0x07));
-            EXPECT_EQ(headless::TextAt(69, 17, 8), "abcexitg");  // "exit" is drawn last
+            EXPECT_EQ(headless::TextAt(69, 17, 8), "abcexith");  // "exit" is drawn last
         })
         .Key(Up)  // to "exit", the last item
         .Then([] { EXPECT_TRUE(Shows(72, 17, "exit", 0x0F)); })
@@ -312,7 +315,8 @@ TEST_F(Magazine, HeaderFieldsOfLongTitlesAndAuthors)
         })
         .Key(Esc)
         .Key(Esc)
-        .Key(Esc);
+        .Key(Esc)
+        .Key(Space);  // this issue has no leaving page
     EXPECT_EQ(RunMagazine(), 0);
 }
 
@@ -328,7 +332,8 @@ TEST_F(Magazine, MoreArticlesThanThePageHoldsListOnlyWhatFits)
         .Key(Enter)
         .Then([] {
             EXPECT_TRUE(Shows(10, 23, "article 17", 0x40));
-            EXPECT_EQ(headless::TextAt(10, 24, 7), std::string(7, headless::CharAt(10, 24)));  // no title on row 24
+            for (int y = 1; y <= 25; ++y)
+                EXPECT_EQ(headless::RowText(y).find("article 18"), std::string::npos) << "row " << y;
             EXPECT_TRUE(Shows(14, 25, "meighn menu    ", 0x40));
         })
         .Key(Up)
@@ -388,7 +393,7 @@ TEST_F(Magazine, AFatalErrorWhileAnArticleIsShownEndsWithTheReport)
     reader.Key(Esc).Key(Right).Key(Enter).Key(Enter);
     headless::At(reader.Frame() - 10, [] { FatalError(100); });
     EXPECT_EQ(RunMagazine(), 100);
-    ExpectFarewell();
+    ExpectFarewell(3);
     EXPECT_EQ(headless::TextAt(1, 2, 17), "Runtime error 100");
     EXPECT_EQ(Typematic.Delay, before.Delay);
     EXPECT_EQ(Typematic.Rate, before.Rate);
