@@ -103,6 +103,23 @@ void ShowScreen(const uint8_t* image, uint16_t bytes)
     FadeIn();
 }
 
+// The picture and logo menus: `count` numbered entries and a leave entry. Entered from the hub
+// they open on the last numbered entry; afterwards on the entry just viewed.
+uint8_t NumberedMenu(uint8_t selection, SelectionMap& map, const uint8_t* image, uint16_t bytes,
+                     const FixedItem* items, uint8_t count, const char* suffix, uint8_t hi, uint8_t lo)
+{
+    ClearMap(map);
+    ShowScreen(image, bytes);
+    MenuBegin(static_cast<uint8_t>(count + 1));
+    MapNumberedTitles(map, count, suffix);
+    AddFixedItems(items, count + 1, hi, lo);
+    if (FirstVisit == 0)
+        selection = count;
+    const uint8_t chosen = FinishMenu(RunNumberedMenu(selection, count, map));
+    FirstVisit = 1;
+    return chosen;
+}
+
 // A section: its menu comes back, on the entry just used, until the user picks its leave entry.
 void RunSection(uint8_t (*menu)(uint8_t, SelectionMap&), void (*show)(uint8_t))
 {
@@ -161,30 +178,12 @@ uint8_t ArtHubMenu(uint8_t selection)
 
 uint8_t PicsMenu(uint8_t selection, SelectionMap& map)
 {
-    ClearMap(map);
-    ShowScreen(PicsImage, sizeof PicsImage);
-    MenuBegin(PicsCount + 1);
-    MapNumberedTitles(map, PicsCount, "");
-    AddFixedItems(PicsItems, PicsCount + 1, 0x0F, 0x07);
-    if (FirstVisit == 0)
-        selection = PicsCount;
-    const uint8_t chosen = FinishMenu(RunNumberedMenu(selection, PicsCount, map));
-    FirstVisit = 1;
-    return chosen;
+    return NumberedMenu(selection, map, PicsImage, sizeof PicsImage, PicsItems, PicsCount, "", 0x0F, 0x07);
 }
 
 uint8_t LogosMenu(uint8_t selection, SelectionMap& map)
 {
-    ClearMap(map);
-    ShowScreen(LogosImage, sizeof LogosImage);
-    MenuBegin(LogosCount + 1);
-    MapNumberedTitles(map, LogosCount, " LOGO");
-    AddFixedItems(LogosItems, LogosCount + 1, 0x0B, 0x03);
-    if (FirstVisit == 0)
-        selection = LogosCount;
-    const uint8_t chosen = FinishMenu(RunNumberedMenu(selection, LogosCount, map));
-    FirstVisit = 1;
-    return chosen;
+    return NumberedMenu(selection, map, LogosImage, sizeof LogosImage, LogosItems, LogosCount, " LOGO", 0x0B, 0x03);
 }
 
 void ArticlesLoop() { RunSection(ArticlesMenu, ShowWithHeader); }
