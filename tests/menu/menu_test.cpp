@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "runtime/runtime.h"
+#include "../support/program.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ constexpr uint8_t Lo = 0x07;
 constexpr uint8_t LeftColumn = 10;
 constexpr uint8_t FirstRow = 5;
 const std::array<const char*, 5> Labels{"news", "articles", "reviews", "art", "exit"};
-
-std::function<void()> Body;
-
-// Runs body as the program, from a fresh machine and runtime; gives the exit code.
-int RunAsProgram(std::function<void()> body)
-{
-    Body = std::move(body);
-    return RunProgram([] {
-        InitConsole();
-        Body();
-    });
-}
 
 // A backdrop of '.' in attribute 2, so that every cell a menu writes can be told apart.
 void FillBackdrop()

@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "runtime/runtime.h"
+#include "../support/program.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -21,17 +22,6 @@ namespace {
 using headless::Key;
 
 constexpr uint64_t FadeFrames = 64;
-
-std::function<void()> Body;
-
-int RunAsProgram(std::function<void()> body)
-{
-    Body = std::move(body);
-    return RunProgram([] {
-        InitConsole();
-        Body();
-    });
-}
 
 std::vector<uint8_t> MakeImage(int rows)
 {
