@@ -43,7 +43,15 @@ fail() { echo "FAIL: $*"; echo "--- screen:"; screen; exit 1; }
 screen() { tmux -L "$SOCKET" capture-pane -p -t emag; }
 row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
 show() { tmux -L "$SOCKET" display -p -t emag "$1"; }
-keys() { tmux -L "$SOCKET" send-keys -t emag "$@"; }
+# One key at a time: the viewer looks at the last key once a frame, so keys typed together
+# would leave only the last one for it to see.
+keys() {
+    for key in "$@"; do
+        tmux -L "$SOCKET" send-keys -t emag "$key"
+        sleep 0.15
+    done
+}
+expect() { screen | grep -q "$1" || fail "expected $2 ('$1' on the screen)"; }
 wait_for_file() {
     tries=0
     while [ ! -s "$1" ]; do
@@ -89,8 +97,10 @@ session)
     step
     keys PageDown PageDown Down Down Up; step
     keys Enter; step                        # the intro ends; the main menu
+    expect "a r t i c l e s" "the main menu"
     keys Down Enter; step                   # "a r t i c l e s"
     keys Enter; step                        # the first article
+    expect "you are reading" "an article under its header"
     keys Down Down Down PageDown PageUp; sleep 0.5
     keys Escape; step                       # back to the articles menu
     keys Escape; step                       # back to the main menu
