@@ -1,11 +1,12 @@
 // Bytes the terminal host writes per frame, from its encoder, for the screen changes the reader
-// makes: a one-row scroll, a page down, a fade step, a menu move. Two kinds of page: art made of
-// runs of blocks in a few colours (as screens are drawn), and noise (every cell its own colours,
-// the worst case). Run by hand: terminal_bytes_bench
+// makes: a one-row scroll, a page down, a fade step, a menu move. Two kinds of page: the intro
+// picture the reader carries (real art; the menu moves over the articles menu's picture), and
+// noise (every cell its own colours, the worst case). Run by hand: terminal_bytes_bench
 #include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
+#include "images/images.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/terminal/encoder.h"
@@ -20,26 +21,15 @@ EncoderSettings Settings;
 
 void MakeImage(bool noise)
 {
+    if (!noise) {
+        std::memcpy(Image, IntroImage, sizeof Image);
+        return;
+    }
     uint32_t seed = 7;
-    int run = 0;
-    uint8_t attribute = 0x07;
-    uint8_t character = ' ';
     for (int i = 0; i < ImageRows * RowBytes; i += 2) {
         seed = seed * 1664525u + 1013904223u;
-        if (noise) {
-            Image[i] = uint8_t(seed >> 8);
-            Image[i + 1] = uint8_t(seed >> 16);
-            continue;
-        }
-        if (run-- <= 0) {
-            run = int(seed >> 28) + 2;
-            attribute = uint8_t((seed >> 8) % 16 | ((seed >> 12) % 4) << 4);
-            character = uint8_t(0xB0 + (seed >> 16) % 4);
-            if ((seed >> 20) % 3 == 0)
-                character = ' ';
-        }
-        Image[i] = character;
-        Image[i + 1] = attribute;
+        Image[i] = uint8_t(seed >> 8);
+        Image[i + 1] = uint8_t(seed >> 16);
     }
 }
 
@@ -98,7 +88,7 @@ double MenuMove()
 {
     headless::Reset();
     ForgetShownScreen(Shown);
-    ShowImageFrom(0, 0);
+    std::memcpy(VideoMemory, ArticlesImage, PageBytes);
     auto paint = [](int row, uint8_t attribute) {
         const char* text = "   a r t i c l e s   ";
         for (int i = 0; text[i] != 0; ++i) {
@@ -136,13 +126,13 @@ int main()
     std::printf("bytes per frame (synchronized output on, scroll regions on)\n");
     for (bool noise : {false, true}) {
         MakeImage(noise);
-        const char* page = noise ? "noise" : "art";
+        const char* page = noise ? "noise" : "intro";
         Report(page, "palette", ColourMode::Palette);
         Report(page, "24-bit", ColourMode::Direct);
         Report(page, "256-colour", ColourMode::Indexed256);
     }
     Settings = {ColourMode::Direct, true, false};
     MakeImage(false);
-    std::printf("art    24-bit without scroll regions: row scroll %6.0f\n", Scroll(9, 1));
+    std::printf("intro  24-bit without scroll regions: row scroll %6.0f\n", Scroll(9, 1));
     return 0;
 }
