@@ -16,6 +16,14 @@ extern bool ArticlesFileMissing;
 // Module start values: no index, no body.
 void InitArticles();
 
+// The file the library reads, in the current directory. Where names are case-sensitive, any
+// spelling of it in any letter case is found too (the exact one first).
+inline constexpr char ArticlesFileName[] = "ARTICLES.DAT";
+
+// The fatal error for a record whose BodySize is above 65,535: the body is refused before any of
+// it is read (the operating system's number for invalid data).
+inline constexpr uint8_t BodyTooLargeError = 13;
+
 void LoadIndex();
 void FreeIndex();
 int16_t FindArticle(const String& name);

@@ -16,15 +16,17 @@ struct CountedString {
     CountedString() = default;
     CountedString(const char* text) { Assign(text, std::strlen(text)); }
     CountedString(std::string_view text) { Assign(text.data(), text.size()); }
+    // A length byte above its maximum (read from a file, say) counts as the maximum.
     template <int Other>
-    CountedString(const CountedString<Other>& other) { Assign(other.Chars, other.Length); }
+    CountedString(const CountedString<Other>& other) { Assign(other.Chars, other.Size()); }
 
     void Assign(const void* bytes, size_t count)
     {
         Length = static_cast<uint8_t>(count < size_t(Max) ? count : size_t(Max));
         std::memcpy(Chars, bytes, Length);
     }
-    std::string_view View() const { return {reinterpret_cast<const char*>(Chars), Length}; }
+    int Size() const { return Length < Max ? Length : Max; }
+    std::string_view View() const { return {reinterpret_cast<const char*>(Chars), size_t(Size())}; }
     uint8_t operator[](int oneBased) const { return Chars[oneBased - 1]; }
 };
 
@@ -33,7 +35,7 @@ using String = CountedString<255>;
 template <int A, int B>
 bool operator==(const CountedString<A>& a, const CountedString<B>& b)
 {
-    return a.Length == b.Length && std::memcmp(a.Chars, b.Chars, a.Length) == 0;
+    return a.Size() == b.Size() && std::memcmp(a.Chars, b.Chars, a.Size()) == 0;
 }
 
 // a followed by b, cut to 255 characters.
@@ -42,7 +44,7 @@ String operator+(const CountedString<A>& a, const CountedString<B>& b)
 {
     String joined(a);
     const int room = 255 - joined.Length;
-    const int taken = b.Length < room ? b.Length : room;
+    const int taken = b.Size() < room ? b.Size() : room;
     std::memcpy(joined.Chars + joined.Length, b.Chars, taken);
     joined.Length = static_cast<uint8_t>(joined.Length + taken);
     return joined;

@@ -1,9 +1,10 @@
+// The program's one way out, over a one-page issue.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "console/console.h"
-#include "platform/headless/headless.h"
+#include "fixture.h"
 #include "runtime/runtime.h"
 #include "shell/shell.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 class ProgramEnd : public ::testing::Test {
 protected:
-    void SetUp() override { headless::Reset(); }
+    void SetUp() override { WriteIssue({{"LEAVING", "morlith", 0, BodyRows("leaving", 25)}}); }
+    InIssueDirectory directory;
 };
 
 void ExpectFarewellScreen()
@@ -29,6 +31,8 @@ void ExpectFarewellScreen()
         EXPECT_EQ(headless::CharAt(x, 1), 0);
         EXPECT_EQ(headless::AttrAt(x, 1), 0x07);
     }
+    for (int y = 2; y <= 25; ++y)
+        EXPECT_EQ(headless::RowText(y), std::string(80, '\0')) << "row " << y;
     EXPECT_EQ(BiosCursorColumn, 0);
     EXPECT_EQ(BiosCursorRow, 1);
     EXPECT_EQ(CursorShape, CursorShapeUnderline);
@@ -46,11 +50,10 @@ void ExpectPaletteBackAtStartUp()
 TEST_F(ProgramEnd, NormalEndLeavesTheFarewellAndGivesEverythingBack)
 {
     const TypematicSetting before = Typematic;
+    Reader().Key(headless::Esc).Key(headless::Esc).Key(headless::Esc);
     EXPECT_EQ(RunMagazine(), 0);
     ExpectFarewellScreen();
     ExpectPaletteBackAtStartUp();
-    for (int y = 2; y <= 25; ++y)
-        EXPECT_EQ(headless::RowText(y), std::string(80, '\0')) << "row " << y;
     EXPECT_EQ(Typematic.Delay, before.Delay);
     EXPECT_EQ(Typematic.Rate, before.Rate);
     EXPECT_EQ(HeapInUse(), 0u);
@@ -59,11 +62,17 @@ TEST_F(ProgramEnd, NormalEndLeavesTheFarewellAndGivesEverythingBack)
 
 TEST_F(ProgramEnd, OutsideRequestEndsThroughTheHandlerWith255)
 {
-    headless::RequestEnd(10);  // during the start-up fade
-    EXPECT_EQ(RunMagazine(), 255);
-    ExpectFarewellScreen();
-    ExpectPaletteBackAtStartUp();
-    EXPECT_EQ(headless::StandardOutput(), "");
+    for (const uint64_t frame : {10u, 200u, 400u}) {  // in the start-up fade, the intro, the main menu
+        headless::Reset();
+        const TypematicSetting before = Typematic;
+        headless::RequestEnd(frame);
+        EXPECT_EQ(RunMagazine(), 255) << frame;
+        ExpectFarewellScreen();
+        ExpectPaletteBackAtStartUp();
+        EXPECT_EQ(Typematic.Delay, before.Delay);
+        EXPECT_EQ(headless::StandardOutput(), "");
+        EXPECT_EQ(HeapInUse(), 0u);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// Bytes the terminal host writes per frame, from its encoder, for the screen changes the reader
+// makes: a one-row scroll, a page down, a fade step, a menu move. Two kinds of page: the intro
+// picture the reader carries (real art; the menu moves over the articles menu's picture), and
+// noise (every cell its own colours, the worst case). Run by hand: terminal_bytes_bench
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "images/images.h"
+#include "platform/headless/headless.h"
+#include "platform/pc.h"
+#include "platform/terminal/encoder.h"
+
+namespace {
+
+constexpr int ImageRows = 196;
+uint8_t Image[ImageRows * RowBytes];
+OutputBytes Bytes;
+ShownScreen Shown;
+EncoderSettings Settings;
+
+void MakeImage(bool noise)
+{
+    if (!noise) {
+        std::memcpy(Image, IntroImage, sizeof Image);
+        return;
+    }
+    uint32_t seed = 7;
+    for (int i = 0; i < ImageRows * RowBytes; i += 2) {
+        seed = seed * 1664525u + 1013904223u;
+        Image[i] = uint8_t(seed >> 8);
+        Image[i + 1] = uint8_t(seed >> 16);
+    }
+}
+
+int Encode()
+{
+    Bytes.Length = 0;
+    EncodeFrame(Shown, Settings, VideoMemory, Dac, true, Bytes);
+    return Bytes.Length;
+}
+
+void ShowImageFrom(int top, int topLine)
+{
+    std::memcpy(VideoMemory + top * RowBytes, Image + topLine * RowBytes, size_t(PageRows - top) * RowBytes);
+}
+
+// Average bytes of the frames that move a window of rows top..25 by step rows, over the image.
+double Scroll(int top, int step)
+{
+    headless::Reset();
+    ForgetShownScreen(Shown);
+    std::memcpy(VideoMemory, Image + 100 * RowBytes, size_t(top) * RowBytes);  // a header
+    ShowImageFrom(top, 0);
+    Encode();
+    int height = PageRows - top;
+    long total = 0;
+    int frames = 0;
+    for (int line = step; line + height <= ImageRows; line += step, ++frames) {
+        ShowImageFrom(top, line);
+        total += Encode();
+    }
+    return double(total) / frames;
+}
+
+double FadeStep(double& fadeIn)
+{
+    headless::Reset();
+    InitConsole();
+    ForgetShownScreen(Shown);
+    ShowImageFrom(0, 0);
+    SavePalette();
+    Encode();
+    long total = 0;
+    for (uint64_t frame = 1; frame <= 128; ++frame)
+        headless::At(frame, [&] { total += Encode(); });
+    FadeOut();
+    Encode();
+    long outBytes = total;
+    total = 0;
+    FadeIn();
+    total += Encode();
+    fadeIn = double(total) / 64;
+    return double(outBytes) / 64;
+}
+
+double MenuMove()
+{
+    headless::Reset();
+    ForgetShownScreen(Shown);
+    std::memcpy(VideoMemory, ArticlesImage, PageBytes);
+    auto paint = [](int row, uint8_t attribute) {
+        const char* text = "   a r t i c l e s   ";
+        for (int i = 0; text[i] != 0; ++i) {
+            VideoMemory[row * RowBytes + (30 + i) * 2] = uint8_t(text[i]);
+            VideoMemory[row * RowBytes + (30 + i) * 2 + 1] = attribute;
+        }
+    };
+    for (int row = 8; row < 13; ++row)
+        paint(row, 0x08);
+    Encode();
+    long total = 0;
+    int moves = 0;
+    for (int row = 8; row < 12; ++row, ++moves) {
+        paint(row, 0x08);
+        paint(row + 1, 0x4F);
+        total += Encode();
+    }
+    return double(total) / moves;
+}
+
+void Report(const char* page, const char* modeName, ColourMode mode)
+{
+    Settings = {mode, true, true};
+    double fadeIn = 0;
+    double fadeOut = FadeStep(fadeIn);
+    std::printf("%-6s %-11s  row scroll %6.0f (full screen %6.0f)  page down %6.0f (full %6.0f)  "
+                "fade step out %6.0f in %6.0f  menu move %5.0f\n",
+                page, modeName, Scroll(9, 1), Scroll(0, 1), Scroll(9, 16), Scroll(0, 25), fadeOut, fadeIn, MenuMove());
+}
+
+}  // namespace
+
+int main()
+{
+    std::printf("bytes per frame (synchronized output on, scroll regions on)\n");
+    for (bool noise : {false, true}) {
+        MakeImage(noise);
+        const char* page = noise ? "noise" : "intro";
+        Report(page, "palette", ColourMode::Palette);
+        Report(page, "24-bit", ColourMode::Direct);
+        Report(page, "256-colour", ColourMode::Indexed256);
+    }
+    Settings = {ColourMode::Direct, true, false};
+    MakeImage(false);
+    std::printf("intro  24-bit without scroll regions: row scroll %6.0f\n", Scroll(9, 1));
+    return 0;
+}

@@ -1,0 +1,201 @@
+// The article library: reads the index of ARTICLES.DAT once at start-up and one body per display.
+// The file is opened read-only for each operation and closed again before it returns.
+#include "articles/articles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/console.h"
+#include "runtime/runtime.h"
+
+ArticleRecord* ArticleIndex;
+uint8_t ArticleCount;
+uint8_t* ArticleBody;
+bool ArticlesFileMissing;
+
+namespace {
+
+// The DOS error number for a failed file operation, from the host's errno.
+uint8_t DosErrorNumber(int error)
+{
+    switch (error) {
+    case ENOENT: return 2;  // file not found
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;  // path not found
+    case EMFILE:
+    case ENFILE: return 4;  // too many open files
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return 5;  // access denied
+    case EBADF: return 6;  // invalid handle
+    case ENOMEM: return 8;  // insufficient memory
+    case EIO: return 30;    // read fault
+    default: return 31;     // general failure
+    }
+}
+
+[[noreturn]] void FailFileOperation(int error) { FatalError(DosErrorNumber(error)); }
+
+// Closes a file whose operation has already failed; the first failure is the one reported.
+[[noreturn]] void CloseAndFail(int file, int error)
+{
+    close(file);
+    FailFileOperation(error);
+}
+
+void CloseOrFail(int file)
+{
+    if (close(file) != 0)
+        FailFileOperation(errno);
+}
+
+// Opens the articles file read-only: the exact name first, then, on a file system with
+// case-sensitive names, the smallest (in byte order) of the other spellings, so the choice does
+// not depend on the order of the directory. -1 with errno on failure.
+int OpenArticlesFile()
+{
+    const int file = open(ArticlesFileName, O_RDONLY | O_CLOEXEC);
+    if (file >= 0 || errno != ENOENT)
+        return file;
+
+    DIR* directory = opendir(".");
+    if (directory == nullptr) {
+        errno = ENOENT;
+        return -1;
+    }
+    char chosen[sizeof ArticlesFileName] = "";
+    while (const dirent* entry = readdir(directory)) {
+        if (strcasecmp(entry->d_name, ArticlesFileName) == 0 &&
+            (chosen[0] == '\0' || std::strcmp(entry->d_name, chosen) < 0))
+            std::memcpy(chosen, entry->d_name, sizeof chosen);
+    }
+    closedir(directory);
+    if (chosen[0] == '\0') {
+        errno = ENOENT;
+        return -1;
+    }
+    return open(chosen, O_RDONLY | O_CLOEXEC);
+}
+
+[[noreturn]] void EndForMissingFile()
+{
+    static constexpr char Message[] = "error, articles.dat not found.\r\n";
+    ResetTextMode();
+    ShowCursor();
+    WriteStandardOutput(Message, sizeof Message - 1);
+    ArticlesFileMissing = true;
+    EndProgram(0);
+}
+
+// Reads the start of the file into region (IndexRegionBytes) with one read and counts the valid
+// records there. Takes the missing-file path when the file cannot be opened.
+uint8_t CountArticles(uint8_t* region)
+{
+    const int file = OpenArticlesFile();
+    if (file < 0)
+        EndForMissingFile();
+    struct stat status;
+    if (fstat(file, &status) != 0)
+        CloseAndFail(file, errno);
+    if (!S_ISREG(status.st_mode)) {
+        // A directory or device of that name: DOS would not have opened it either.
+        close(file);
+        EndForMissingFile();
+    }
+
+    const uint64_t fileBytes = uint64_t(status.st_size);
+    const size_t wanted = fileBytes < IndexRegionBytes ? size_t(fileBytes) : IndexRegionBytes;
+    const ssize_t got = wanted > 0 ? read(file, region, wanted) : 0;
+    if (got < 0)
+        CloseAndFail(file, errno);
+
+    const IndexScan scan = ScanIndex(region, uint64_t(got), fileBytes);
+    if (scan.End == IndexEnd::ShortRecord) {
+        close(file);
+        FatalError(RuntimeError::ReadPastEnd);
+    }
+    CloseOrFail(file);
+    return scan.Count;
+}
+
+}  // namespace
+
+void InitArticles()
+{
+    ArticleIndex = nullptr;
+    ArticleCount = 0;
+    ArticleBody = nullptr;
+    ArticlesFileMissing = false;
+}
+
+void LoadIndex()
+{
+    uint8_t region[IndexRegionBytes];
+    const uint8_t count = CountArticles(region);
+    if (count == 0)
+        return;
+    const uint32_t bytes = uint32_t(count) * RecordBytes;
+    ArticleIndex = static_cast<ArticleRecord*>(HeapTake(bytes));
+    std::memcpy(ArticleIndex, region, bytes);
+    for (int i = 0; i < count; ++i)
+        MendRecord(ArticleIndex[i]);
+    ArticleCount = count;
+}
+
+void FreeIndex()
+{
+    if (ArticleCount == 0)
+        return;
+    HeapRelease(ArticleIndex, uint32_t(ArticleCount) * RecordBytes);
+    ArticleIndex = nullptr;
+    ArticleCount = 0;
+}
+
+int16_t FindArticle(const String& name)
+{
+    if (ArticleCount == 0)
+        return -1;
+    const String wanted = UpperString(name);
+    for (int i = 0; i < ArticleCount; ++i) {
+        if (UpperString(String(ArticleIndex[i].Title)) == wanted)
+            return int16_t(i);
+    }
+    return -1;
+}
+
+void LoadBody(uint8_t record)
+{
+    const ArticleRecord& entry = ArticleIndex[record];
+    if (entry.BodySize > MaxBodyBytes)
+        FatalError(BodyTooLargeError);
+
+    // The block is taken before the file is opened, so that a failing heap leaves no file open.
+    ArticleBody = static_cast<uint8_t*>(HeapTake(entry.BodySize));
+    const int file = OpenArticlesFile();
+    if (file < 0)
+        FailFileOperation(errno);
+    if (entry.BodySize > 0) {
+        const ssize_t got = pread(file, ArticleBody, entry.BodySize, off_t(entry.BodyOffset));
+        if (got < 0)
+            CloseAndFail(file, errno);
+        if (uint32_t(got) < entry.BodySize) {
+            close(file);
+            FatalError(RuntimeError::ReadPastEnd);
+        }
+    }
+    CloseOrFail(file);
+}
+
+void FreeBody(uint8_t record)
+{
+    HeapRelease(ArticleBody, ArticleIndex[record].BodySize);
+    ArticleBody = nullptr;
+}

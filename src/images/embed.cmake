@@ -1,0 +1,38 @@
+# Turns the image files into one C++ source of constant arrays.
+# Run as: cmake -DIMAGE_DIR=<dir> -DOUTPUT=<file.cpp> -DIMAGES="Name:file:rows,..." -P embed.cmake
+if(NOT IMAGE_DIR OR NOT OUTPUT OR NOT IMAGES)
+  message(FATAL_ERROR "embed.cmake needs IMAGE_DIR, OUTPUT and IMAGES")
+endif()
+
+set(source "// Generated from ${IMAGE_DIR} by embed.cmake; edit the .bin files, not this.\n")
+string(APPEND source "#include \"images/images.h\"\n")
+string(REPLACE "," ";" IMAGES "${IMAGES}")
+foreach(entry IN LISTS IMAGES)
+  string(REPLACE ":" ";" fields "${entry}")
+  list(GET fields 0 name)
+  list(GET fields 1 file)
+  list(GET fields 2 rows)
+  set(path "${IMAGE_DIR}/${file}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "image ${name}: ${path} is missing")
+  endif()
+  file(SIZE "${path}" size)
+  math(EXPR expected "${rows} * 160")
+  if(NOT size EQUAL expected)
+    message(FATAL_ERROR "image ${name}: ${path} has ${size} bytes, expected ${expected} (${rows} rows of 160)")
+  endif()
+  file(READ "${path}" hex HEX)
+  # 16 bytes to a line, each byte as 0xNN.
+  string(REGEX REPLACE "(................................)" "\\1\n" hex "${hex}")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND source "\nconst uint8_t ${name}[${expected}] = {\n${bytes}};\n")
+endforeach()
+
+# Rewrite only on change, so an unchanged image costs no recompile.
+set(old "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+endif()
+if(NOT old STREQUAL source)
+  file(WRITE "${OUTPUT}" "${source}")
+endif()

@@ -1,0 +1,12 @@
+// Code page 437 as the VGA font draws it, in Unicode: the graphic glyphs of 01h-1Fh and 7Fh
+// included, and character 0 as a blank.
+#pragma once
+
+#include <cstdint>
+
+extern const char32_t Cp437ToUnicode[256];
+
+// Writes the UTF-8 form of a code point into out (at most 4 bytes) and returns its length.
+int EncodeUtf8(char32_t codePoint, char* out);
+// The CP437 character for a code point, or -1 when the code page has none.
+int UnicodeToCp437(char32_t codePoint);

@@ -1,0 +1,397 @@
+#include "platform/terminal/encoder.h"
+
+#include <cstring>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/sequences.h"
+
+namespace {
+
+// DrawnCell layout: bits 0-23 background, 24-47 foreground, 48-55 glyph, 56 blank.
+constexpr DrawnCell BlankFlag = DrawnCell(1) << 56;
+constexpr int MinimumRowsSavedByScroll = 2;
+
+using Frame = DrawnCell[PageRows][PageColumns];
+
+bool IsBlankGlyph(uint8_t character) { return character == 0x00 || character == 0x20 || character == 0xFF; }
+
+DrawnCell PackCell(uint8_t character, uint32_t foreground, uint32_t background)
+{
+    if (IsBlankGlyph(character))
+        return BlankFlag | DrawnCell(0x20) << 48 | background;
+    return DrawnCell(character) << 48 | DrawnCell(foreground) << 24 | background;
+}
+
+bool CellIsBlank(DrawnCell cell) { return (cell & BlankFlag) != 0; }
+uint8_t CellGlyph(DrawnCell cell) { return uint8_t(cell >> 48); }
+uint32_t CellForeground(DrawnCell cell) { return uint32_t(cell >> 24) & 0xFFFFFF; }
+uint32_t CellBackground(DrawnCell cell) { return uint32_t(cell) & 0xFFFFFF; }
+
+uint32_t ColourArgument(ColourMode mode, int textColour, const DacEntry* dac)
+{
+    switch (mode) {
+    case ColourMode::Palette:
+        return PaletteSlotOfTextColour[textColour];
+    case ColourMode::Direct:
+        return DacRgb(dac[TextColourDacIndex[textColour]]);
+    case ColourMode::Indexed256:
+        return NearestIndexed256(DacRgb(dac[TextColourDacIndex[textColour]]));
+    }
+    return 0;
+}
+
+void ResolveFrame(const EncoderSettings& settings, const uint8_t* page, const DacEntry* dac, bool blinkVisible,
+                  Frame& target)
+{
+    uint32_t colour[16];
+    for (int c = 0; c < 16; ++c)
+        colour[c] = ColourArgument(settings.Mode, c, dac);
+    for (int row = 0; row < PageRows; ++row) {
+        for (int column = 0; column < PageColumns; ++column) {
+            const uint8_t* cell = page + row * RowBytes + column * 2;
+            uint8_t attribute = cell[1];
+            int background = attribute >> 4 & 7;
+            int foreground = attribute & 15;
+            if ((attribute & 0x80) != 0 && !blinkVisible)
+                foreground = background;
+            target[row][column] = PackCell(cell[0], colour[foreground], colour[background]);
+        }
+    }
+}
+
+bool RowsEqual(const DrawnCell* a, const DrawnCell* b) { return std::memcmp(a, b, sizeof(DrawnCell) * PageColumns) == 0; }
+
+uint64_t HashRow(const DrawnCell* row)
+{
+    uint64_t hash = 1469598103934665603u;
+    for (int column = 0; column < PageColumns; ++column)
+        hash = (hash ^ row[column]) * 1099511628211u;
+    return hash;
+}
+
+struct ScrollChoice {
+    int Top;
+    int Bottom;
+    int Shift;  // rows; positive moves the content up
+    int Benefit;
+};
+
+// The best single scroll of a band of rows: rows that would come out right after it, less rows
+// that were right and get wiped by it.
+ScrollChoice ChooseScroll(const Frame& target, const Frame& shown)
+{
+    ScrollChoice best{0, 0, 0, 0};
+    uint64_t targetHash[PageRows];
+    uint64_t shownHash[PageRows];
+    bool rowRight[PageRows];
+    int rowsWrong = 0;
+    for (int row = 0; row < PageRows; ++row) {
+        rowRight[row] = RowsEqual(target[row], shown[row]);
+        rowsWrong += rowRight[row] ? 0 : 1;
+        targetHash[row] = HashRow(target[row]);
+        shownHash[row] = HashRow(shown[row]);
+    }
+    if (rowsWrong < MinimumRowsSavedByScroll)
+        return best;
+    for (int shift = -(PageRows - 1); shift < PageRows; ++shift) {
+        if (shift == 0)
+            continue;
+        int row = 0;
+        while (row < PageRows) {
+            auto matches = [&](int r) {
+                int from = r + shift;
+                return from >= 0 && from < PageRows && targetHash[r] == shownHash[from] &&
+                       RowsEqual(target[r], shown[from]);
+            };
+            if (!matches(row)) {
+                ++row;
+                continue;
+            }
+            int first = row;
+            int gained = 0;
+            while (row < PageRows && matches(row)) {
+                gained += rowRight[row] ? 0 : 1;
+                ++row;
+            }
+            int last = row - 1;
+            // Moving up by shift exposes the rows after the run; moving down, the rows before it.
+            int top = shift > 0 ? first : first + shift;
+            int bottom = shift > 0 ? last + shift : last;
+            int exposedFirst = shift > 0 ? last + 1 : top;
+            int exposedLast = shift > 0 ? bottom : first - 1;
+            int lost = 0;
+            for (int r = exposedFirst; r <= exposedLast; ++r)
+                lost += rowRight[r] ? 1 : 0;
+            if (gained - lost > best.Benefit)
+                best = {top, bottom, shift, gained - lost};
+        }
+    }
+    return best;
+}
+
+void ApplyScroll(ShownScreen& shown, const ScrollChoice& scroll, OutputBytes& out)
+{
+    AppendScrollRegion(out, scroll.Top, scroll.Bottom);
+    if (scroll.Shift > 0)
+        AppendScrollUp(out, scroll.Shift);
+    else
+        AppendScrollDown(out, -scroll.Shift);
+    AppendBytes(out, Sequence::ResetScrollRegion);
+    if (scroll.Shift > 0) {
+        for (int row = scroll.Top; row <= scroll.Bottom - scroll.Shift; ++row)
+            std::memcpy(shown.Cells[row], shown.Cells[row + scroll.Shift], sizeof shown.Cells[row]);
+        for (int row = scroll.Bottom - scroll.Shift + 1; row <= scroll.Bottom; ++row)
+            for (DrawnCell& cell : shown.Cells[row])
+                cell = UnknownCell;
+    } else {
+        for (int row = scroll.Bottom; row >= scroll.Top - scroll.Shift; --row)
+            std::memcpy(shown.Cells[row], shown.Cells[row + scroll.Shift], sizeof shown.Cells[row]);
+        for (int row = scroll.Top; row < scroll.Top - scroll.Shift; ++row)
+            for (DrawnCell& cell : shown.Cells[row])
+                cell = UnknownCell;
+    }
+    // Setting the region homes the cursor.
+    shown.CursorColumn = -1;
+    shown.CursorRow = -1;
+}
+
+void AppendColourArgument(OutputBytes& out, ColourMode mode, uint32_t value, bool background)
+{
+    switch (mode) {
+    case ColourMode::Palette:
+        AppendNumber(out, value < 8 ? (background ? 40 : 30) + value : (background ? 100 : 90) + value - 8);
+        return;
+    case ColourMode::Direct:
+        AppendBytes(out, background ? "48;2;" : "38;2;");
+        AppendNumber(out, value >> 16);
+        AppendBytes(out, ";");
+        AppendNumber(out, value >> 8 & 0xFF);
+        AppendBytes(out, ";");
+        AppendNumber(out, value & 0xFF);
+        return;
+    case ColourMode::Indexed256:
+        AppendBytes(out, background ? "48;5;" : "38;5;");
+        AppendNumber(out, value);
+        return;
+    }
+}
+
+void SetPen(ShownScreen& shown, ColourMode mode, DrawnCell cell, OutputBytes& out)
+{
+    bool foreground = !CellIsBlank(cell) && shown.PenForeground != CellForeground(cell);
+    bool background = shown.PenBackground != CellBackground(cell);
+    if (!foreground && !background)
+        return;
+    AppendBytes(out, "\x1b[");
+    if (foreground) {
+        shown.PenForeground = CellForeground(cell);
+        AppendColourArgument(out, mode, shown.PenForeground, false);
+    }
+    if (background) {
+        if (foreground)
+            AppendBytes(out, ";");
+        shown.PenBackground = CellBackground(cell);
+        AppendColourArgument(out, mode, shown.PenBackground, true);
+    }
+    AppendBytes(out, "m");
+}
+
+void AppendGlyph(OutputBytes& out, uint8_t character)
+{
+    char utf8[4];
+    AppendBytes(out, {utf8, size_t(EncodeUtf8(Cp437ToUnicode[character], utf8))});
+}
+
+int GlyphLength(uint8_t character)
+{
+    char utf8[4];
+    return EncodeUtf8(Cp437ToUnicode[character], utf8);
+}
+
+bool DrawsWithPen(const ShownScreen& shown, DrawnCell cell)
+{
+    return CellBackground(cell) == shown.PenBackground &&
+           (CellIsBlank(cell) || CellForeground(cell) == shown.PenForeground);
+}
+
+// Moves the cursor to a cell on its row: over a short gap of cells that are already right it
+// writes them again when that is shorter than a cursor move.
+void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, OutputBytes& out)
+{
+    if (shown.CursorRow == row && shown.CursorColumn == column)
+        return;
+    if (shown.CursorRow == row && shown.CursorColumn >= 0 && shown.CursorColumn < column) {
+        int gap = column - shown.CursorColumn;
+        int rewrite = 0;
+        for (int c = shown.CursorColumn; c < column && rewrite <= 4; ++c)
+            rewrite += DrawsWithPen(shown, target[row][c]) ? GlyphLength(CellGlyph(target[row][c])) : 5;
+        int forward = gap == 1 ? 3 : gap < 10 ? 4 : 5;
+        if (rewrite < forward) {
+            for (int c = shown.CursorColumn; c < column; ++c)
+                AppendGlyph(out, CellGlyph(target[row][c]));
+        } else {
+            AppendCursorForward(out, gap);
+        }
+    } else {
+        AppendCursorTo(out, column, row);
+    }
+    shown.CursorColumn = column;
+    shown.CursorRow = row;
+}
+
+void EncodePalette(ShownScreen& shown, const DacEntry* dac, OutputBytes& out)
+{
+    for (int c = 0; c < 16; ++c) {
+        int slot = PaletteSlotOfTextColour[c];
+        uint32_t rgb = DacRgb(dac[TextColourDacIndex[c]]);
+        if (shown.Slots[slot] != rgb) {
+            AppendPaletteSet(out, slot, rgb);
+            shown.Slots[slot] = rgb;
+        }
+    }
+}
+
+void EncodeCells(ShownScreen& shown, ColourMode mode, const Frame& target, OutputBytes& out)
+{
+    for (int row = 0; row < PageRows; ++row) {
+        if (RowsEqual(target[row], shown.Cells[row]))
+            continue;
+        for (int column = 0; column < PageColumns; ++column) {
+            DrawnCell cell = target[row][column];
+            if (cell == shown.Cells[row][column])
+                continue;
+            MoveCursor(shown, target, column, row, out);
+            SetPen(shown, mode, cell, out);
+            AppendGlyph(out, CellGlyph(cell));
+            shown.Cells[row][column] = cell;
+            // At the last column the terminal's cursor stays put (autowrap is off) or waits to
+            // wrap; either way it is not where counting says.
+            shown.CursorColumn = column + 1 < PageColumns ? column + 1 : -1;
+        }
+    }
+}
+
+}  // namespace
+
+uint32_t DacRgb(const DacEntry& entry)
+{
+    return WidenDacComponent(entry.Red) << 16 | WidenDacComponent(entry.Green) << 8 | WidenDacComponent(entry.Blue);
+}
+
+uint8_t NearestIndexed256(uint32_t rgb)
+{
+    static constexpr int CubeLevel[6] = {0, 95, 135, 175, 215, 255};
+    int component[3] = {int(rgb >> 16), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
+    int step[3];
+    int cubeDistance = 0;
+    for (int i = 0; i < 3; ++i) {
+        int v = component[i];
+        step[i] = v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40;
+        int d = v - CubeLevel[step[i]];
+        cubeDistance += d * d;
+    }
+    int average = (component[0] + component[1] + component[2]) / 3;
+    int greyStep = average > 238 ? 23 : average < 3 ? 0 : (average - 3) / 10;
+    int grey = 8 + 10 * greyStep;
+    int greyDistance = 0;
+    for (int v : component)
+        greyDistance += (v - grey) * (v - grey);
+    if (greyDistance < cubeDistance)
+        return uint8_t(232 + greyStep);
+    return uint8_t(16 + 36 * step[0] + 6 * step[1] + step[2]);
+}
+
+void ForgetShownScreen(ShownScreen& shown)
+{
+    for (auto& row : shown.Cells)
+        for (DrawnCell& cell : row)
+            cell = UnknownCell;
+    for (uint32_t& slot : shown.Slots)
+        slot = UnknownColour;
+    shown.PenForeground = UnknownColour;
+    shown.PenBackground = UnknownColour;
+    shown.CursorColumn = -1;
+    shown.CursorRow = -1;
+}
+
+void EncodeFrame(ShownScreen& shown, const EncoderSettings& settings, const uint8_t* page, const DacEntry* dac,
+                 bool blinkVisible, OutputBytes& out)
+{
+    Frame target;
+    ResolveFrame(settings, page, dac, blinkVisible, target);
+
+    int start = out.Length;
+    if (settings.Synchronized)
+        AppendBytes(out, Sequence::BeginSynchronized);
+    int bracketOpen = out.Length;
+    if (settings.Mode == ColourMode::Palette)
+        EncodePalette(shown, dac, out);
+    if (settings.ScrollRegions) {
+        ScrollChoice scroll = ChooseScroll(target, shown.Cells);
+        if (scroll.Benefit >= MinimumRowsSavedByScroll)
+            ApplyScroll(shown, scroll, out);
+    }
+    EncodeCells(shown, settings.Mode, target, out);
+    if (out.Length == bracketOpen)
+        out.Length = start;
+    else if (settings.Synchronized)
+        AppendBytes(out, Sequence::EndSynchronized);
+}
+
+void EncodeLeavingScreen(const uint8_t* page, int cursorColumn, int cursorRow, OutputBytes& out)
+{
+    constexpr uint32_t DefaultForeground = 39;
+    constexpr uint32_t DefaultBackground = 49;
+    auto visible = [&](int row, int column) {
+        const uint8_t* cell = page + row * RowBytes + column * 2;
+        return !IsBlankGlyph(cell[0]) || (cell[1] & 0x70) != 0;
+    };
+    AppendBytes(out, Sequence::ResetColours);
+    AppendBytes(out, Sequence::CursorHome);
+    AppendBytes(out, Sequence::ClearScreen);
+    int lastRow = -1;
+    for (int row = 0; row < PageRows; ++row)
+        for (int column = 0; column < PageColumns; ++column)
+            if (visible(row, column))
+                lastRow = row;
+    uint32_t penForeground = DefaultForeground;
+    uint32_t penBackground = DefaultBackground;
+    for (int row = 0; row <= lastRow; ++row) {
+        int lastColumn = -1;
+        for (int column = 0; column < PageColumns; ++column)
+            if (visible(row, column))
+                lastColumn = column;
+        for (int column = 0; column <= lastColumn; ++column) {
+            const uint8_t* cell = page + row * RowBytes + column * 2;
+            int foregroundColour = cell[1] & 15;
+            int backgroundColour = cell[1] >> 4 & 7;
+            int foregroundSlot = PaletteSlotOfTextColour[foregroundColour];
+            uint32_t foreground = foregroundColour == 7 ? DefaultForeground
+                                  : foregroundSlot < 8  ? 30 + foregroundSlot
+                                                        : 90 + foregroundSlot - 8;
+            uint32_t background =
+                backgroundColour == 0 ? DefaultBackground : 40 + PaletteSlotOfTextColour[backgroundColour];
+            bool setForeground = !IsBlankGlyph(cell[0]) && foreground != penForeground;
+            bool setBackground = background != penBackground;
+            if (setForeground || setBackground) {
+                AppendBytes(out, "\x1b[");
+                if (setForeground)
+                    AppendNumber(out, penForeground = foreground);
+                if (setForeground && setBackground)
+                    AppendBytes(out, ";");
+                if (setBackground)
+                    AppendNumber(out, penBackground = background);
+                AppendBytes(out, "m");
+            }
+            AppendGlyph(out, cell[0]);
+        }
+        if (penForeground != DefaultForeground || penBackground != DefaultBackground) {
+            AppendBytes(out, Sequence::ResetColours);
+            penForeground = DefaultForeground;
+            penBackground = DefaultBackground;
+        }
+        if (row < lastRow)
+            AppendBytes(out, Sequence::NewLine);
+    }
+    AppendCursorTo(out, cursorColumn, cursorRow);
+}

@@ -1,0 +1,101 @@
+#include "platform/terminal/sequences.h"
+
+namespace {
+
+void AppendHex(OutputBytes& out, uint32_t value, int digits)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        AppendBytes(out, {&Hex[(value >> shift) & 15], 1});
+}
+
+void AppendCsiNumber(OutputBytes& out, int number, std::string_view final)
+{
+    AppendBytes(out, "\x1b[");
+    AppendNumber(out, uint32_t(number));
+    AppendBytes(out, final);
+}
+
+}  // namespace
+
+void AppendCursorTo(OutputBytes& out, int column, int row)
+{
+    AppendBytes(out, "\x1b[");
+    if (row != 0 || column != 0) {
+        AppendNumber(out, uint32_t(row + 1));
+        if (column != 0) {
+            AppendBytes(out, ";");
+            AppendNumber(out, uint32_t(column + 1));
+        }
+    }
+    AppendBytes(out, "H");
+}
+
+void AppendCursorForward(OutputBytes& out, int columns)
+{
+    if (columns == 1)
+        AppendBytes(out, "\x1b[C");
+    else
+        AppendCsiNumber(out, columns, "C");
+}
+
+void AppendScrollRegion(OutputBytes& out, int top, int bottom)
+{
+    AppendBytes(out, "\x1b[");
+    AppendNumber(out, uint32_t(top + 1));
+    AppendBytes(out, ";");
+    AppendNumber(out, uint32_t(bottom + 1));
+    AppendBytes(out, "r");
+}
+
+void AppendScrollUp(OutputBytes& out, int rows) { AppendCsiNumber(out, rows, "S"); }
+
+void AppendScrollDown(OutputBytes& out, int rows) { AppendCsiNumber(out, rows, "T"); }
+
+void AppendPaletteQuery(OutputBytes& out, int slot)
+{
+    AppendBytes(out, "\x1b]4;");
+    AppendNumber(out, uint32_t(slot));
+    AppendBytes(out, ";?");
+    AppendBytes(out, Sequence::StringTerminator);
+}
+
+void AppendPaletteSet(OutputBytes& out, int slot, uint32_t rgb)
+{
+    AppendBytes(out, "\x1b]4;");
+    AppendNumber(out, uint32_t(slot));
+    AppendBytes(out, ";rgb:");
+    AppendHex(out, rgb >> 16 & 0xFF, 2);
+    AppendBytes(out, "/");
+    AppendHex(out, rgb >> 8 & 0xFF, 2);
+    AppendBytes(out, "/");
+    AppendHex(out, rgb & 0xFF, 2);
+    AppendBytes(out, Sequence::StringTerminator);
+}
+
+void AppendPaletteSetWide(OutputBytes& out, int slot, const uint16_t component[3])
+{
+    AppendBytes(out, "\x1b]4;");
+    AppendNumber(out, uint32_t(slot));
+    AppendBytes(out, ";rgb:");
+    for (int i = 0; i < 3; ++i) {
+        if (i != 0)
+            AppendBytes(out, "/");
+        AppendHex(out, component[i], 4);
+    }
+    AppendBytes(out, Sequence::StringTerminator);
+}
+
+void AppendPaletteReset(OutputBytes& out, int slot)
+{
+    AppendBytes(out, "\x1b]104;");
+    AppendNumber(out, uint32_t(slot));
+    AppendBytes(out, Sequence::StringTerminator);
+}
+
+void AppendPushKeyboardFlags(OutputBytes& out, uint32_t flags)
+{
+    AppendBytes(out, "\x1b[>");
+    AppendNumber(out, flags);
+    AppendBytes(out, "u");
+}

@@ -1,0 +1,381 @@
+// The article library over files made here, run as whole programs on the headless host so that
+// fatal errors and the missing-file end give their exit codes and output.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "articles/articles.h"
+#include "console/console.h"
+#include "platform/headless/headless.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes MakeRecord(std::string_view title, std::string_view author, uint8_t category, uint32_t offset,
+                 uint32_t size)
+{
+    Bytes record(RecordBytes, 0);
+    std::memcpy(record.data(), Signature, SignatureBytes);
+    record[9] = uint8_t(title.size());
+    std::memcpy(&record[10], title.data(), title.size());
+    record[40] = uint8_t(author.size());
+    std::memcpy(&record[41], author.data(), author.size());
+    record[75] = category;
+    for (int i = 0; i < 4; ++i) {
+        record[76 + i] = uint8_t(offset >> (8 * i));
+        record[80 + i] = uint8_t(size >> (8 * i));
+    }
+    return record;
+}
+
+void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// Body bytes that tell where they came from: byte k of body b is (b * 31 + k) & 0xFF, never a
+// signature.
+Bytes BodyBytes(int body, uint32_t size)
+{
+    Bytes bytes(size);
+    for (uint32_t k = 0; k < size; ++k)
+        bytes[k] = uint8_t(body * 31 + k);
+    return bytes;
+}
+
+void WriteFile(const std::string& name, const Bytes& bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool IsReportLine(const std::string& output, int number)
+{
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    return std::regex_match(output, std::regex(std::string("Runtime error ") + digits +
+                                               " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"));
+}
+
+// What a test's program saw, for assertions after RunProgram.
+int HandlerRuns;
+uint8_t CountSeen;
+uint32_t HeapAfterIndex;
+Bytes BodySeen;
+std::vector<int16_t> FoundRecords;
+std::vector<String> NamesToFind;
+uint8_t RecordToLoad;
+void (*BetweenIndexAndBody)();
+
+void CountHandlerRun() { ++HandlerRuns; }
+
+void StartLibrary()
+{
+    InitArticles();
+    InstallTerminationHandler(CountHandlerRun);
+    LoadIndex();
+    CountSeen = ArticleCount;
+    HeapAfterIndex = HeapInUse();
+}
+
+void LoadIndexOnly()
+{
+    StartLibrary();
+    FreeIndex();
+}
+
+void FindNames()
+{
+    StartLibrary();
+    for (const String& name : NamesToFind)
+        FoundRecords.push_back(FindArticle(name));
+    FreeIndex();
+}
+
+void LoadOneBody()
+{
+    StartLibrary();
+    if (BetweenIndexAndBody != nullptr)
+        BetweenIndexAndBody();
+    LoadBody(RecordToLoad);
+    const uint32_t size = ArticleIndex[RecordToLoad].BodySize;
+    BodySeen.assign(ArticleBody, ArticleBody + size);
+    FreeBody(RecordToLoad);
+    EXPECT_EQ(ArticleBody, nullptr);
+    FreeIndex();
+}
+
+class ArticleLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless::Reset();
+        char pattern[] = "/tmp/emag-articles-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        HandlerRuns = 0;
+        CountSeen = 0;
+        HeapAfterIndex = 0;
+        BodySeen.clear();
+        FoundRecords.clear();
+        NamesToFind.clear();
+        RecordToLoad = 0;
+        BetweenIndexAndBody = nullptr;
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path previous;
+};
+
+TEST_F(ArticleLibrary, FilesWithoutAValidFirstRecordGiveAnEmptyIndex)
+{
+    Bytes badSignature = MakeRecord("NEWS", "morlith", 0, 168, 160);
+    badSignature[4] ^= 0x20;
+    Append(badSignature, MakeRecord("LEAVING", "morlith", 0, 168, 160));
+    const Bytes cases[] = {{}, badSignature};
+    for (const Bytes& file : cases) {
+        WriteFile("ARTICLES.DAT", file);
+        NamesToFind = {String("NEWS"), String(""), String("LEAVING")};
+        FoundRecords.clear();
+        EXPECT_EQ(RunProgram(FindNames), 0);
+        EXPECT_EQ(CountSeen, 0);
+        EXPECT_EQ(HeapAfterIndex, 0u);
+        EXPECT_EQ(ArticleIndex, nullptr);
+        EXPECT_EQ(FoundRecords, (std::vector<int16_t>{-1, -1, -1}));
+        EXPECT_EQ(headless::StandardOutput(), "");
+    }
+}
+
+TEST_F(ArticleLibrary, CountsExactlyTheRecordsBeforeTheEndOrTheFirstBlockWithoutSignature)
+{
+    struct Case {
+        const char* name;
+        int records;
+        Bytes after;
+    };
+    const Case cases[] = {
+        {"records and nothing else", 3, {}},
+        {"records then body data", 2, BodyBytes(1, 320)},
+        {"records then a zero block then records", 1, [] {
+             Bytes b(RecordBytes, 0);
+             Append(b, MakeRecord("hidden", "x", 1, 0, 0));
+             return b;
+         }()},
+    };
+    for (const Case& c : cases) {
+        Bytes file;
+        for (int i = 0; i < c.records; ++i)
+            Append(file, MakeRecord("title " + std::to_string(i), "author", uint8_t(i), 7 * i, 160 * i));
+        Append(file, c.after);
+        WriteFile("ARTICLES.DAT", file);
+        EXPECT_EQ(RunProgram(LoadIndexOnly), 0) << c.name;
+        EXPECT_EQ(CountSeen, c.records) << c.name;
+        EXPECT_EQ(HeapAfterIndex, (uint32_t(c.records) * RecordBytes + 7) / 8 * 8) << c.name;
+        EXPECT_EQ(HeapInUse(), 0u) << c.name;
+        EXPECT_EQ(HandlerRuns, 1);
+        HandlerRuns = 0;
+    }
+}
+
+TEST_F(ArticleLibrary, IndexHoldsTheFieldsAsStored)
+{
+    Bytes file = MakeRecord("NEWS", "morlith", 0, 0x01020304, 0x0000FFFF);
+    Append(file, MakeRecord("tessera", "vexa", 3, 168, 0));
+    WriteFile("ARTICLES.DAT", file);
+    EXPECT_EQ(RunProgram([] {
+                  StartLibrary();
+                  ASSERT_EQ(ArticleCount, 2);
+                  EXPECT_EQ(ArticleIndex[0].Title.View(), "NEWS");
+                  EXPECT_EQ(ArticleIndex[0].Author.View(), "morlith");
+                  EXPECT_EQ(ArticleIndex[0].Category, 0);
+                  EXPECT_EQ(ArticleIndex[0].BodyOffset, 0x01020304u);
+                  EXPECT_EQ(ArticleIndex[0].BodySize, 0xFFFFu);
+                  EXPECT_EQ(ArticleIndex[1].Title.View(), "tessera");
+                  EXPECT_EQ(ArticleIndex[1].Category, Category::Review);
+                  EXPECT_EQ(std::memcmp(ArticleIndex[1].Signature, Signature, SignatureBytes), 0);
+              }),
+              0);
+}
+
+TEST_F(ArticleLibrary, StrayBytesAfterTheRecordsAreFatal100AtStartUp)
+{
+    for (const int stray : {1, 50, 83}) {
+        Bytes file = MakeRecord("NEWS", "morlith", 0, 0, 0);
+        Append(file, MakeRecord("LEAVING", "morlith", 0, 0, 0));
+        Append(file, Bytes(size_t(stray), 0x41));
+        WriteFile("ARTICLES.DAT", file);
+        headless::Reset();
+        EXPECT_EQ(RunProgram(LoadIndexOnly), 100) << stray;
+        EXPECT_TRUE(IsReportLine(headless::StandardOutput(), 100)) << headless::StandardOutput();
+        EXPECT_EQ(ArticleCount, 0);
+        EXPECT_EQ(HeapInUse(), 0u);
+    }
+}
+
+TEST_F(ArticleLibrary, BodiesLoadByteForByteWhateverTheirSize)
+{
+    const uint32_t sizes[] = {160, 250, 0, 65535};
+    Bytes file;
+    uint32_t offset = 4 * RecordBytes + RecordBytes;
+    for (int i = 0; i < 4; ++i) {
+        Append(file, MakeRecord("body " + std::to_string(i), "drumlin", 1, offset, sizes[i]));
+        offset += sizes[i];
+    }
+    Append(file, Bytes(RecordBytes, 0));
+    for (int i = 0; i < 4; ++i)
+        Append(file, BodyBytes(i, sizes[i]));
+    WriteFile("ARTICLES.DAT", file);
+    for (uint8_t record = 0; record < 4; ++record) {
+        RecordToLoad = record;
+        EXPECT_EQ(RunProgram(LoadOneBody), 0);
+        EXPECT_EQ(BodySeen, BodyBytes(record, sizes[record])) << int(record);
+        EXPECT_EQ(HeapPeak(), (4u * RecordBytes + 7) / 8 * 8 + (sizes[record] + 7) / 8 * 8) << int(record);
+    }
+}
+
+TEST_F(ArticleLibrary, FailuresWhileLoadingABodyAreFatalWithTheirNumbers)
+{
+    struct Case {
+        const char* name;
+        uint32_t offset;
+        uint32_t size;
+        void (*between)();
+        int expected;
+    };
+    const Case cases[] = {
+        {"body past the end", RecordBytes * 2, 400, nullptr, 100},
+        {"offset past the end", 1000000, 160, nullptr, 100},
+        {"file removed after start-up", RecordBytes * 2, 160, [] { unlink("ARTICLES.DAT"); }, 2},
+        {"file replaced by a folder", RecordBytes * 2, 160,
+         [] {
+             unlink("ARTICLES.DAT");
+             mkdir("ARTICLES.DAT", 0700);
+         },
+         5},
+        {"empty body of a removed file", RecordBytes * 2, 0, [] { unlink("ARTICLES.DAT"); }, 2},
+        {"body above 65,535 bytes", RecordBytes * 2, 70000, nullptr, BodyTooLargeError},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("ARTICLES.DAT");
+        Bytes file = MakeRecord("NEWS", "morlith", 0, c.offset, c.size);
+        Append(file, Bytes(RecordBytes, 0));
+        Append(file, BodyBytes(0, 320));
+        WriteFile("ARTICLES.DAT", file);
+        headless::Reset();
+        HandlerRuns = 0;
+        BetweenIndexAndBody = c.between;
+        EXPECT_EQ(RunProgram(LoadOneBody), c.expected) << c.name;
+        EXPECT_TRUE(IsReportLine(headless::StandardOutput(), c.expected)) << c.name << headless::StandardOutput();
+        EXPECT_EQ(HandlerRuns, 1) << c.name;
+    }
+}
+
+TEST_F(ArticleLibrary, FindArticleMatchesUpperCasedTitlesExactlyAndTakesTheFirst)
+{
+    Bytes file;
+    const char* titles[] = {"NEWS", "", "the shape of a block", "Tessera", "tessera", "\x82t\x82", "kiln 2.1"};
+    for (const char* title : titles)
+        Append(file, MakeRecord(title, "a", 1, 0, 0));
+    WriteFile("ARTICLES.DAT", file);
+    NamesToFind = {String("news"),   String("NEWS "), String(" NEWS"), String(""),
+                   String("THE SHAPE OF A BLOCK"), String("TESSERA"), String("\x82T\x82"),
+                   String("\x90T\x90"), String("kiln 2.1 "), String("kiln 2.")};
+    EXPECT_EQ(RunProgram(FindNames), 0);
+    EXPECT_EQ(FoundRecords, (std::vector<int16_t>{0, -1, -1, 1, 2, 3, 5, -1, -1, -1}));
+}
+
+TEST_F(ArticleLibrary, LengthBytesAboveTheirMaximaAreCutToTheMaxima)
+{
+    Bytes file = MakeRecord(std::string(30, 'T'), std::string(34, 'A'), 1, 0, 0);
+    file[9] = 200;
+    file[40] = 255;
+    WriteFile("ARTICLES.DAT", file);
+    EXPECT_EQ(RunProgram([] {
+                  StartLibrary();
+                  ASSERT_EQ(ArticleCount, 1);
+                  EXPECT_EQ(ArticleIndex[0].Title.Length, TitleMax);
+                  EXPECT_EQ(ArticleIndex[0].Author.Length, AuthorMax);
+                  EXPECT_EQ(String(ArticleIndex[0].Author).View(), std::string(34, 'A'));
+                  EXPECT_EQ(FindArticle(String(std::string(30, 't'))), 0);
+              }),
+              0);
+}
+
+TEST_F(ArticleLibrary, MoreThan255RecordsKeepTheFirst255)
+{
+    Bytes file;
+    for (int i = 0; i < 300; ++i)
+        Append(file, MakeRecord("record " + std::to_string(i), "a", 1, 0, 0));
+    WriteFile("ARTICLES.DAT", file);
+    NamesToFind = {String("record 254"), String("record 255")};
+    EXPECT_EQ(RunProgram(FindNames), 0);
+    EXPECT_EQ(CountSeen, 255);
+    EXPECT_EQ(FoundRecords, (std::vector<int16_t>{254, -1}));
+
+    file.resize(size_t(255) * RecordBytes + 50);
+    WriteFile("ARTICLES.DAT", file);
+    EXPECT_EQ(RunProgram(LoadIndexOnly), 100);
+}
+
+TEST_F(ArticleLibrary, MissingFileEndsWithItsMessageAndExitCodeZero)
+{
+    const char* const cases[] = {"no file", "a folder of that name"};
+    for (const char* name : cases) {
+        if (std::strcmp(name, "a folder of that name") == 0)
+            mkdir("ARTICLES.DAT", 0700);
+        headless::Reset();
+        HandlerRuns = 0;
+        CountSeen = 99;
+        EXPECT_EQ(RunProgram([] {
+                      StartLibrary();
+                      ADD_FAILURE() << "the program went on after the missing file";
+                  }),
+                  0)
+            << name;
+        EXPECT_EQ(headless::StandardOutput(), "error, articles.dat not found.\r\n") << name;
+        EXPECT_TRUE(ArticlesFileMissing) << name;
+        EXPECT_EQ(headless::TextModeResets(), 1) << name;
+        EXPECT_EQ(CursorShape, CursorShapeUnderline) << name;
+        EXPECT_EQ(headless::RowText(1).substr(0, 30), "error, articles.dat not found.") << name;
+        EXPECT_EQ(BiosCursorRow, 1) << name;
+        EXPECT_EQ(HandlerRuns, 1) << name;
+        EXPECT_EQ(CountSeen, 99) << name;
+    }
+}
+
+TEST_F(ArticleLibrary, FileNameIsFoundInAnyLetterCaseExactSpellingFirst)
+{
+    WriteFile("articles.dat", MakeRecord("lower", "a", 1, 0, 0));
+    NamesToFind = {String("lower")};
+    EXPECT_EQ(RunProgram(FindNames), 0);
+    EXPECT_EQ(FoundRecords, std::vector<int16_t>{0});
+    EXPECT_FALSE(ArticlesFileMissing);
+
+    Bytes two = MakeRecord("exact", "a", 1, 0, 0);
+    Append(two, MakeRecord("second", "a", 1, 0, 0));
+    WriteFile("ARTICLES.DAT", two);
+    EXPECT_EQ(RunProgram(LoadIndexOnly), 0);
+    EXPECT_EQ(CountSeen, 2);
+
+    unlink("ARTICLES.DAT");
+    WriteFile("Articles.Dat", two);
+    EXPECT_EQ(RunProgram(LoadIndexOnly), 0);
+    EXPECT_EQ(CountSeen, 2) << "the smallest spelling, Articles.Dat, comes before articles.dat";
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The encoder's bytes fed to libvterm: after every frame of a scripted session the terminal
+// shows exactly the page's characters in the DAC's colours.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "platform/headless/headless.h"
+#include "platform/pc.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/encoder.h"
+#include "vterm_peer.h"
+
+namespace {
+
+// The terminal is larger than the page, so that anything drawn outside it shows.
+constexpr int TerminalRows = PageRows + 2;
+constexpr int TerminalColumns = PageColumns + 2;
+
+OutputBytes Bytes;
+
+struct EncoderCase {
+    const char* Name;
+    EncoderSettings Settings;
+};
+
+const EncoderCase Cases[] = {
+    {"Palette", {ColourMode::Palette, true, true}},
+    {"Direct", {ColourMode::Direct, true, true}},
+    {"Indexed256", {ColourMode::Indexed256, false, true}},
+    {"DirectWithoutScrollRegions", {ColourMode::Direct, false, false}},
+};
+
+uint32_t Lcg(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+// Rows of text-mode art: every character and attribute turns up, blink bits included.
+void FillArt(uint8_t* rows, int rowCount, uint32_t seed)
+{
+    for (int i = 0; i < rowCount * RowBytes; i += 2) {
+        rows[i] = uint8_t(Lcg(seed));
+        rows[i + 1] = uint8_t(Lcg(seed));
+    }
+}
+
+bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 0xFF; }
+
+uint32_t TextColourRgb(int textColour) { return DacRgb(Dac[TextColourDacIndex[textColour]]); }
+
+// The colours 16-255 of the 256-colour set as xterm and most terminals define them (libvterm's
+// own cube differs, so the index is judged, not libvterm's rendering of it).
+uint32_t Xterm256Rgb(int index)
+{
+    static constexpr int CubeLevel[6] = {0, 95, 135, 175, 215, 255};
+    if (index >= 232) {
+        auto grey = uint32_t(8 + 10 * (index - 232));
+        return grey << 16 | grey << 8 | grey;
+    }
+    index -= 16;
+    return uint32_t(CubeLevel[index / 36]) << 16 | uint32_t(CubeLevel[index / 6 % 6]) << 8 | uint32_t(CubeLevel[index % 6]);
+}
+
+bool CloseEnough(uint32_t shown, int shownIndex, uint32_t wanted, ColourMode mode)
+{
+    if (mode != ColourMode::Indexed256)
+        return shown == wanted;
+    if (shownIndex < 16)
+        return false;
+    // The 256-colour set has no exact match for most DAC colours: the nearest of its cube and grey
+    // ramp is never further off than half a step of the cube's widest gap (0 to 95).
+    uint32_t rgb = Xterm256Rgb(shownIndex);
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int difference = int(rgb >> shift & 0xFF) - int(wanted >> shift & 0xFF);
+        if (difference > 48 || difference < -48)
+            return false;
+    }
+    return true;
+}
+
+class EncoderSession : public ::testing::TestWithParam<EncoderCase> {
+protected:
+    void SetUp() override
+    {
+        headless::Reset();
+        InitConsole();
+        OpenVtermPeer(Peer, TerminalRows, TerminalColumns);
+        ForgetShownScreen(Shown);
+    }
+    void TearDown() override { CloseVtermPeer(Peer); }
+
+    int ShowFrame(bool blinkVisible = true)
+    {
+        Bytes.Length = 0;
+        EncodeFrame(Shown, GetParam().Settings, VideoMemory, Dac, blinkVisible, Bytes);
+        FeedVtermPeer(Peer, OutputView(Bytes));
+        ExpectTerminalShowsPage(blinkVisible);
+        return Bytes.Length;
+    }
+
+    void ExpectTerminalShowsPage(bool blinkVisible)
+    {
+        ColourMode mode = GetParam().Settings.Mode;
+        int wrong = 0;
+        for (int row = 0; row < TerminalRows && wrong < 3; ++row) {
+            for (int column = 0; column < TerminalColumns && wrong < 3; ++column) {
+                ShownCell cell = ReadVtermCell(Peer, column, row);
+                if (row >= PageRows || column >= PageColumns) {
+                    if (cell.Glyph != 0 && cell.Glyph != ' ') {
+                        ADD_FAILURE() << "drawn outside the page at column " << column << " row " << row;
+                        ++wrong;
+                    }
+                    continue;
+                }
+                uint8_t character = VideoMemory[row * RowBytes + column * 2];
+                uint8_t attribute = VideoMemory[row * RowBytes + column * 2 + 1];
+                int background = attribute >> 4 & 7;
+                int foreground = (attribute & 0x80) != 0 && !blinkVisible ? background : attribute & 15;
+                char32_t glyph = IsBlank(character) ? U' ' : Cp437ToUnicode[character];
+                bool glyphRight = cell.Glyph == glyph || (IsBlank(character) && cell.Glyph == 0xA0);
+                // A blank shows no foreground; every colour that shows is never the terminal's
+                // default, which a palette change would not reach.
+                bool backgroundRight = !cell.DefaultBackground &&
+                                       CloseEnough(cell.Background, cell.BackgroundIndex, TextColourRgb(background), mode);
+                bool foregroundRight = IsBlank(character) ||
+                                       (!cell.DefaultForeground && CloseEnough(cell.Foreground, cell.ForegroundIndex,
+                                                                               TextColourRgb(foreground), mode));
+                if (!glyphRight || !backgroundRight || !foregroundRight) {
+                    ADD_FAILURE() << "column " << column << " row " << row << ": character " << int(character)
+                                  << " attribute " << int(attribute) << " shows U+" << std::hex << uint32_t(cell.Glyph)
+                                  << " on " << cell.Background << " in " << cell.Foreground;
+                    ++wrong;
+                }
+            }
+        }
+    }
+
+    VtermPeer Peer;
+    ShownScreen Shown;
+};
+
+TEST_P(EncoderSession, MenuMovesShowOnEveryFrame)
+{
+    FillArt(VideoMemory, PageRows, 7);
+    auto paintItem = [](int row, uint8_t attribute) {
+        const char* text = " a r t i c l e s ";
+        for (int i = 0; text[i] != 0; ++i) {
+            VideoMemory[row * RowBytes + (30 + i) * 2] = uint8_t(text[i]);
+            VideoMemory[row * RowBytes + (30 + i) * 2 + 1] = attribute;
+        }
+    };
+    for (int row = 6; row < 16; ++row)
+        paintItem(row, 0x07);
+    ShowFrame();
+    int bar = 6;
+    for (int step : {1, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, 1, 1}) {
+        paintItem(bar, 0x07);
+        bar += step;
+        paintItem(bar, 0x1F);
+        ShowFrame();
+    }
+}
+
+TEST_P(EncoderSession, ScrollingWindowsShowOnEveryFrame)
+{
+    static uint8_t image[70 * RowBytes];
+    FillArt(image, 70, 11);
+    // A few identical rows, as art has, so that shifted rows also match in places.
+    std::memcpy(image + 30 * RowBytes, image + 29 * RowBytes, RowBytes);
+    std::memset(image + 40 * RowBytes, 0, 3 * RowBytes);
+    FillArt(VideoMemory, 9, 5);
+    for (int top : {9, 0}) {
+        int height = PageRows - top;
+        auto showFrom = [&](int topLine) {
+            std::memcpy(VideoMemory + top * RowBytes, image + topLine * RowBytes, size_t(height) * RowBytes);
+            return ShowFrame();
+        };
+        int last = 70 - height;
+        showFrom(0);
+        for (int line = 1; line <= last; ++line)
+            showFrom(line);
+        for (int line = last - 1; line >= 0; --line)
+            showFrom(line);
+        for (int line = 0; line < last; line = std::min(line + height, last))
+            showFrom(line);
+        showFrom(last);
+        showFrom(last - height);
+    }
+}
+
+class ScrollRegionSession : public EncoderSession {};
+
+TEST_P(ScrollRegionSession, OneRowScrollRedrawsAboutOneRow)
+{
+    static uint8_t image[40 * RowBytes];
+    FillArt(image, 40, 3);
+    std::memcpy(VideoMemory + 9 * RowBytes, image, 16 * RowBytes);
+    ShowFrame();
+    std::memcpy(VideoMemory + 9 * RowBytes, image + RowBytes, 16 * RowBytes);
+    int scrolled = ShowFrame();
+    std::memcpy(VideoMemory + 9 * RowBytes, image + 20 * RowBytes, 16 * RowBytes);
+    int redrawn = ShowFrame();
+    EXPECT_LT(scrolled * 4, redrawn) << "a one-row scroll should move the rows, not draw them again";
+}
+
+TEST_P(EncoderSession, FadesShowOnEveryFrame)
+{
+    FillArt(VideoMemory, PageRows, 23);
+    SavePalette();
+    ShowFrame();
+    for (uint64_t frame = 1; frame <= 128; ++frame)
+        headless::At(frame, [this] { ShowFrame(); });
+    FadeOut();
+    ShowFrame();
+    for (int c = 1; c < 16; ++c)
+        EXPECT_EQ(TextColourRgb(c), 0u);
+    FadeIn();
+    ShowFrame();
+}
+
+TEST_P(EncoderSession, BlinkingCellsBlink)
+{
+    FillArt(VideoMemory, PageRows, 31);
+    for (int offset = 1; offset < PageBytes; offset += 4)
+        VideoMemory[offset] |= 0x80;
+    for (bool visible : {true, false, true, false})
+        ShowFrame(visible);
+}
+
+TEST_P(EncoderSession, AnythingOnTheTerminalIsPaintedOverOnceForgotten)
+{
+    FillArt(VideoMemory, PageRows, 41);
+    ShowFrame();
+    FeedVtermPeer(Peer, "\x1b[0m\x1b[2J\x1b[5;5Hsomething else\x1b[44m\x1b[12;1Hmore");
+    ForgetShownScreen(Shown);
+    ShowFrame();
+    EXPECT_EQ(ShowFrame(), 0) << "nothing changed, so nothing is sent";
+}
+
+auto CaseName = [](const auto& info) { return std::string(info.param.Name); };
+INSTANTIATE_TEST_SUITE_P(Modes, EncoderSession, ::testing::ValuesIn(Cases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Modes, ScrollRegionSession, ::testing::ValuesIn(Cases, Cases + 3), CaseName);
+
+class LeavingScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless::Reset();
+        InitConsole();
+        OpenVtermPeer(Peer, PageRows, PageColumns);
+        // Whatever the main screen held before.
+        FeedVtermPeer(Peer, "\x1b[31mearlier output\r\n$ emag\r\n");
+    }
+    void TearDown() override { CloseVtermPeer(Peer); }
+
+    void Leave()
+    {
+        Bytes.Length = 0;
+        EncodeLeavingScreen(VideoMemory, BiosCursorColumn, BiosCursorRow, Bytes);
+        FeedVtermPeer(Peer, OutputView(Bytes));
+    }
+
+    uint32_t PaletteRgb(int index)
+    {
+        VTermColor colour;
+        vterm_state_get_palette_color(Peer.State, index, &colour);
+        return uint32_t(colour.rgb.red) << 16 | uint32_t(colour.rgb.green) << 8 | colour.rgb.blue;
+    }
+
+    VTermPos Cursor()
+    {
+        VTermPos position;
+        vterm_state_get_cursorpos(Peer.State, &position);
+        return position;
+    }
+
+    VtermPeer Peer;
+};
+
+TEST_F(LeavingScreen, FarewellOnTheFirstRowInDarkGreyCursorOnTheSecond)
+{
+    const char farewell[] = "quaxle emag#1, it only gets better from here";
+    ClearScreen();
+    WriteCoded(1, 1, PadString(String("|08") + String(farewell), PageColumns));
+    SetCursorPos(1, 2);
+    Leave();
+    EXPECT_EQ(ReadVtermRow(Peer, 0), farewell);
+    for (int column = 0; column < int(std::strlen(farewell)); ++column) {
+        ShownCell cell = ReadVtermCell(Peer, column, 0);
+        if (cell.Glyph != ' ') {
+            EXPECT_EQ(cell.Foreground, PaletteRgb(8)) << "column " << column;
+        }
+    }
+    for (int row = 1; row < PageRows; ++row)
+        EXPECT_EQ(ReadVtermRow(Peer, row), "") << "row " << row;
+    EXPECT_EQ(Cursor().row, 1);
+    EXPECT_EQ(Cursor().col, 0);
+}
+
+TEST_F(LeavingScreen, ReportLineStandsUnderTheFarewell)
+{
+    ClearScreen();
+    WriteCoded(1, 1, PadString(String("|08quaxle emag#1, it only gets better from here"), PageColumns));
+    SetCursorPos(1, 2);
+    TeletypeToPage("Runtime error 203 at 0000:1A2B.\r\n", 33);
+    Leave();
+    EXPECT_EQ(ReadVtermRow(Peer, 1), "Runtime error 203 at 0000:1A2B.");
+    EXPECT_EQ(Cursor().row, 2);
+    EXPECT_EQ(Cursor().col, 0);
+}
+
+TEST_F(LeavingScreen, MissingFileMessageStaysReadableInTheTerminalsOwnText)
+{
+    SetTextModeState();
+    TeletypeToPage("error, articles.dat not found.\r\n", 32);
+    Leave();
+    EXPECT_EQ(ReadVtermRow(Peer, 0), "error, articles.dat not found.");
+    EXPECT_TRUE(ReadVtermCell(Peer, 0, 0).DefaultForeground);
+    EXPECT_TRUE(ReadVtermCell(Peer, 0, 0).DefaultBackground);
+    for (int row = 1; row < PageRows; ++row)
+        EXPECT_EQ(ReadVtermRow(Peer, row), "") << "row " << row;
+    EXPECT_EQ(Cursor().row, 1);
+    EXPECT_EQ(Cursor().col, 0);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// emagpack: builds an issue's ARTICLES.DAT from a manifest, or lists and checks one.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pack.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: emagpack MANIFEST -o ARTICLES.DAT   build the file from a manifest\n"
+    "       emagpack --list ARTICLES.DAT        print its index and check it\n";
+
+int List(const std::string& path)
+{
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!ReadWholeFile(path, file, error)) {
+        std::fprintf(stderr, "emagpack: %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    std::string table;
+    std::string problems;
+    const bool valid = ListArticlesFile(file, table, problems);
+    std::fputs(table.c_str(), stdout);
+    if (valid)
+        return 0;
+    std::fprintf(stderr, "emagpack: %s breaks the reader's rules:\n%s", path.c_str(), problems.c_str());
+    return 1;
+}
+
+int Pack(const std::string& manifest, const std::string& output)
+{
+    std::string error;
+    std::string notes;
+    const bool packed = PackIssue(manifest, output, error, notes);
+    if (!notes.empty())
+        std::fprintf(stderr, "%s", notes.c_str());
+    if (packed)
+        return 0;
+    std::fprintf(stderr, "emagpack: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "--list")
+        return List(args[1]);
+    if (args.size() == 3 && args[1] == "-o" && !args[0].starts_with("-"))
+        return Pack(args[0], args[2]);
+    std::fputs(Usage, stderr);
+    return 2;
+}
