@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 #include "platform/terminal/encoder.h"
 #include "vterm_peer.h"
 

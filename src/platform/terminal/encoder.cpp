@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 #include "platform/terminal/sequences.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/window/keys.h"
 
+#include "platform/cp437.h"
 #include "platform/window/render.h"
 
 namespace {
@@ -112,7 +113,7 @@ bool CodePage437Byte(uint32_t codePoint, uint8_t& byte) {
         return true;
     }
     for (int code = 0x80; code < 256; ++code) {
-        if (CodePage437Unicode[code] == codePoint) {
+        if (Cp437ToUnicode[code] == codePoint) {
             byte = static_cast<uint8_t>(code);
             return true;
         }

@@ -23,10 +23,6 @@ inline constexpr int ScreenHeight = PageRows * GlyphHeight;
 // mask of 9 columns with bit 8 the leftmost.
 extern const uint16_t VgaGlyphs[256][GlyphHeight];
 
-// The Unicode code point of each code page 437 character as the VGA draws it (the control codes
-// are pictures: 01h is U+263A). Generated with the glyph table.
-extern const uint16_t CodePage437Unicode[256];
-
 // A displayed colour, 0x00RRGGBB.
 using Rgb = uint32_t;
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/window/keys.h"
@@ -310,18 +311,8 @@ std::string PageText(int rows) {
                               characterAt(length - 1) == 0xFF))
             --length;
         for (int column = 0; column < length; ++column) {
-            const uint8_t character = characterAt(column);
-            const uint32_t codePoint = character == 0 ? ' ' : CodePage437Unicode[character];
-            if (codePoint < 0x80) {
-                text += static_cast<char>(codePoint);
-            } else if (codePoint < 0x800) {
-                text += static_cast<char>(0xC0 | (codePoint >> 6));
-                text += static_cast<char>(0x80 | (codePoint & 0x3F));
-            } else {
-                text += static_cast<char>(0xE0 | (codePoint >> 12));
-                text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-                text += static_cast<char>(0x80 | (codePoint & 0x3F));
-            }
+            char utf8[4];
+            text.append(utf8, size_t(EncodeUtf8(Cp437ToUnicode[characterAt(column)], utf8)));
         }
         text += '\n';
         if (length > 0) keptLength = text.size();
