@@ -461,4 +461,36 @@ TEST_F(Command, PacksListsAndRefuses)
     EXPECT_NE(text.find("usage:"), std::string::npos);
 }
 
+// Width and height from a PNG's header.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& path)
+{
+    const std::string png = ReadFile(path);
+    auto bigEndian = [&png](size_t at) {
+        return uint32_t(uint8_t(png.at(at))) << 24 | uint32_t(uint8_t(png.at(at + 1))) << 16 |
+               uint32_t(uint8_t(png.at(at + 2))) << 8 | uint32_t(uint8_t(png.at(at + 3)));
+    };
+    return {bigEndian(16), bigEndian(20)};
+}
+
+TEST_F(Command, DrawsRecordsAndBuiltInImagesAsPng)
+{
+    WriteSampleIssue(folder);
+    const std::string issue = (folder / "ARTICLES.DAT").string();
+    const fs::path picture = folder / "picture.png";
+    std::string text;
+    ASSERT_EQ(Run((folder / "issue.manifest").string() + " -o " + issue, text), 0) << text;
+
+    EXPECT_EQ(Run("--png " + picture.string() + " " + issue + " '#1'", text), 0) << text;
+    EXPECT_EQ(PngSize(picture), std::make_pair(720u, 3u * 16u));
+    EXPECT_EQ(Run("--png " + picture.string() + " --image HeaderImage", text), 0) << text;
+    EXPECT_EQ(PngSize(picture), std::make_pair(720u, 9u * 16u));
+
+    EXPECT_EQ(Run("--png " + picture.string() + " " + issue + " missing", text), 1);
+    EXPECT_EQ(text, "emagpack: " + issue + ": no record is titled \"missing\"\n");
+    EXPECT_EQ(Run("--png " + picture.string() + " " + issue + " leaving", text), 1);
+    EXPECT_EQ(text, "emagpack: " + issue + ": record 3 has no whole row to draw\n");
+    EXPECT_EQ(Run("--png " + picture.string() + " --image Nothing", text), 1);
+    EXPECT_NE(text.find("MainMenuImage"), std::string::npos) << text;
+}
+
 }  // namespace

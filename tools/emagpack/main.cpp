@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "pack.h"
+#include "picture.h"
 
 namespace {
 
 const char Usage[] =
     "usage: emagpack MANIFEST -o ARTICLES.DAT   build the file from a manifest\n"
-    "       emagpack --list ARTICLES.DAT        print its index and check it\n";
+    "       emagpack --list ARTICLES.DAT        print its index and check it\n"
+    "       emagpack --png OUT.png ARTICLES.DAT TITLE   draw a record's body\n"
+    "       emagpack --png OUT.png --image NAME         draw a built-in image (MainMenuImage, ...)\n";
 
 int List(const std::string& path)
 {
@@ -42,6 +45,22 @@ int Pack(const std::string& manifest, const std::string& output)
     return 1;
 }
 
+int Draw(const std::string& output, const std::string& source, const std::string& name)
+{
+    std::string error;
+    bool drawn;
+    if (source == "--image") {
+        drawn = DrawImagePng(name, output, error);
+    } else {
+        std::vector<uint8_t> file;
+        drawn = ReadWholeFile(source, file, error) && DrawRecordPng(file, name, output, error);
+    }
+    if (drawn)
+        return 0;
+    std::fprintf(stderr, "emagpack: %s: %s\n", source == "--image" ? output.c_str() : source.c_str(), error.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -49,6 +68,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "--list")
         return List(args[1]);
+    if (args.size() == 4 && args[0] == "--png")
+        return Draw(args[1], args[2], args[3]);
     if (args.size() == 3 && args[1] == "-o" && !args[0].starts_with("-"))
         return Pack(args[0], args[2]);
     std::fputs(Usage, stderr);

@@ -1,0 +1,18 @@
+// PNG pictures of what the reader shows: a record's body, or one of the built-in screens, drawn
+// with the VGA font in the standard colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The body of the first record whose title matches (without regard to the case of a-z, as the
+// reader looks titles up) in an ARTICLES.DAT held in memory.
+bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, const std::string& output,
+                   std::string& error);
+
+// A built-in image by its name (MainMenuImage, IntroImage, ...), all of its rows.
+bool DrawImagePng(const std::string& name, const std::string& output, std::string& error);
+
+// The built-in images' names, one line each, for messages.
+std::string ImageNames();
