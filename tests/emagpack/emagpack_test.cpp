@@ -482,6 +482,8 @@ TEST_F(Command, DrawsRecordsAndBuiltInImagesAsPng)
 
     EXPECT_EQ(Run("--png " + picture.string() + " " + issue + " '#1'", text), 0) << text;
     EXPECT_EQ(PngSize(picture), std::make_pair(720u, 3u * 16u));
+    EXPECT_EQ(Run("--png " + picture.string() + " " + issue + " '#1' 2", text), 0) << text;
+    EXPECT_EQ(PngSize(picture), std::make_pair(720u, 2u * 16u));
     EXPECT_EQ(Run("--png " + picture.string() + " --image HeaderImage", text), 0) << text;
     EXPECT_EQ(PngSize(picture), std::make_pair(720u, 9u * 16u));
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "converters.h"
 #include "pack.h"
 #include "picture.h"
 
@@ -11,7 +12,7 @@ namespace {
 const char Usage[] =
     "usage: emagpack MANIFEST -o ARTICLES.DAT   build the file from a manifest\n"
     "       emagpack --list ARTICLES.DAT        print its index and check it\n"
-    "       emagpack --png OUT.png ARTICLES.DAT TITLE   draw a record's body\n"
+    "       emagpack --png OUT.png ARTICLES.DAT TITLE [ROWS]   draw a record's body (its first ROWS rows)\n"
     "       emagpack --png OUT.png --image NAME         draw a built-in image (MainMenuImage, ...)\n";
 
 int List(const std::string& path)
@@ -45,7 +46,16 @@ int Pack(const std::string& manifest, const std::string& output)
     return 1;
 }
 
-int Draw(const std::string& output, const std::string& source, const std::string& name)
+// A row count from the command line: 1 to 409, or 0 when it is not one.
+int RowCount(const std::string& text)
+{
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const int rows = std::stoi(text);
+    return rows <= MaxBodyRows ? rows : 0;
+}
+
+int Draw(const std::string& output, const std::string& source, const std::string& name, int maxRows)
 {
     std::string error;
     bool drawn;
@@ -53,7 +63,7 @@ int Draw(const std::string& output, const std::string& source, const std::string
         drawn = DrawImagePng(name, output, error);
     } else {
         std::vector<uint8_t> file;
-        drawn = ReadWholeFile(source, file, error) && DrawRecordPng(file, name, output, error);
+        drawn = ReadWholeFile(source, file, error) && DrawRecordPng(file, name, maxRows, output, error);
     }
     if (drawn)
         return 0;
@@ -69,7 +79,9 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == "--list")
         return List(args[1]);
     if (args.size() == 4 && args[0] == "--png")
-        return Draw(args[1], args[2], args[3]);
+        return Draw(args[1], args[2], args[3], MaxBodyRows);
+    if (args.size() == 5 && args[0] == "--png" && args[2] != "--image" && RowCount(args[4]) > 0)
+        return Draw(args[1], args[2], args[3], RowCount(args[4]));
     if (args.size() == 3 && args[1] == "-o" && !args[0].starts_with("-"))
         return Pack(args[0], args[2]);
     std::fputs(Usage, stderr);

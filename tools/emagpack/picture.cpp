@@ -23,7 +23,7 @@ const BuiltInImage BuiltInImages[] = {
 
 }  // namespace
 
-bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, const std::string& output,
+bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, int maxRows, const std::string& output,
                    std::string& error)
 {
     const uint64_t regionBytes = std::min<uint64_t>(file.size(), IndexRegionBytes);
@@ -43,7 +43,7 @@ bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, c
             error = "record " + std::to_string(i) + " has no whole row to draw";
             return false;
         }
-        return WriteScreenPng(output.c_str(), file.data() + record.BodyOffset, rows, error);
+        return WriteScreenPng(output.c_str(), file.data() + record.BodyOffset, std::min(rows, maxRows), error);
     }
     error = "no record is titled \"" + title + "\"";
     return false;

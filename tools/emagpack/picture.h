@@ -7,8 +7,8 @@
 #include <vector>
 
 // The body of the first record whose title matches (without regard to the case of a-z, as the
-// reader looks titles up) in an ARTICLES.DAT held in memory.
-bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, const std::string& output,
+// reader looks titles up) in an ARTICLES.DAT held in memory: all its rows, or at most maxRows.
+bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, int maxRows, const std::string& output,
                    std::string& error);
 
 // A built-in image by its name (MainMenuImage, IntroImage, ...), all of its rows.
