@@ -3,29 +3,12 @@
 // the allocations made while the program ran. Run by hand from anywhere: magazine_bench
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "platform/headless/headless.h"
 #include "runtime/runtime.h"
 #include "shell/shell.h"
-
-namespace {
-uint64_t Allocations;
-bool Counting;
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (Counting)
-        ++Allocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#include "allocation_counter.h"
 
 namespace {
 
@@ -99,16 +82,16 @@ int main()
     std::filesystem::current_path(std::filesystem::path(EMAG_SAMPLE_ISSUE).parent_path());
     headless::Reset();
     ScriptWholeIssue();
-    Counting = true;
+    const uint64_t allocationsBefore = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     const int code = RunMagazine();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Counting = false;
+    const uint64_t allocations = AllocationCount() - allocationsBefore;
     const uint64_t frames = headless::FrameCount();
     std::printf("exit code %d\n", code);
     std::printf("frames %llu (%.1f minutes of reading at 70.086 Hz)\n", (unsigned long long)frames, frames / 70.086 / 60);
     std::printf("time %.3f s, %.2f us per frame\n", seconds, seconds * 1e6 / double(frames));
     std::printf("heap peak %u of %u bytes\n", HeapPeak(), HeapLimit);
-    std::printf("allocations while running %llu\n", (unsigned long long)Allocations);
+    std::printf("allocations while running %llu\n", (unsigned long long)allocations);
     return code;
 }

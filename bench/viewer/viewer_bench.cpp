@@ -1,11 +1,9 @@
 // Frames per second of the scrolling viewer on the headless host, and heap allocations per frame.
 // The script holds Down and Up in turn, with a PgDn and PgUp burst in between, so every frame
 // redraws a moving window. Run by hand: viewer_bench [frames]
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "console/console.h"
@@ -13,20 +11,7 @@
 #include "platform/pc.h"
 #include "runtime/runtime.h"
 #include "viewer/viewer.h"
-
-namespace {
-std::atomic<uint64_t> Allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    ++Allocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#include "allocation_counter.h"
 
 namespace {
 
@@ -46,8 +31,8 @@ void ScriptRun()
     uint64_t frame = 1;
     for (int phase = 0; frame < Frames; ++phase, frame += 200)
         headless::Press(frame, phases[phase % 4]);
-    headless::At(1, [] { AllocationsAtLoopStart = Allocations; });
-    headless::At(Frames, [] { AllocationsAtLoopEnd = Allocations; });
+    headless::At(1, [] { AllocationsAtLoopStart = AllocationCount(); });
+    headless::At(Frames, [] { AllocationsAtLoopEnd = AllocationCount(); });
     headless::Press(Frames, headless::Esc);
 }
 
@@ -64,9 +49,9 @@ void Measure(const char* name, bool copy)
 {
     headless::Reset();
     UseCopy = copy;
-    const uint64_t beforeScript = Allocations;
+    const uint64_t beforeScript = AllocationCount();
     ScriptRun();
-    const uint64_t scriptAllocations = Allocations - beforeScript;
+    const uint64_t scriptAllocations = AllocationCount() - beforeScript;
     const auto start = std::chrono::steady_clock::now();
     const int exitCode = RunProgram(ViewBody);
     const double seconds =

@@ -11,3 +11,12 @@ extern const uint8_t ReviewsImage[3840];    // 24 rows
 extern const uint8_t ArtHubImage[4000];     // 25 rows
 extern const uint8_t PicsImage[4000];       // 25 rows
 extern const uint8_t LogosImage[4320];      // 27 rows
+
+// Every built-in image by name, for the tools that draw them.
+struct BuiltInImage {
+    const char* Name;
+    const uint8_t* Cells;
+    uint16_t Bytes;
+};
+inline constexpr int BuiltInImageCount = 8;
+extern const BuiltInImage BuiltInImages[BuiltInImageCount];

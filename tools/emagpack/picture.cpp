@@ -6,23 +6,6 @@
 #include "images/images.h"
 #include "platform/window/render.h"
 
-namespace {
-
-struct BuiltInImage {
-    const char* Name;
-    const uint8_t* Cells;
-    int Bytes;
-};
-
-const BuiltInImage BuiltInImages[] = {
-    {"IntroImage", IntroImage, sizeof IntroImage},       {"MainMenuImage", MainMenuImage, sizeof MainMenuImage},
-    {"HeaderImage", HeaderImage, sizeof HeaderImage},    {"ArticlesImage", ArticlesImage, sizeof ArticlesImage},
-    {"ReviewsImage", ReviewsImage, sizeof ReviewsImage}, {"ArtHubImage", ArtHubImage, sizeof ArtHubImage},
-    {"PicsImage", PicsImage, sizeof PicsImage},          {"LogosImage", LogosImage, sizeof LogosImage},
-};
-
-}  // namespace
-
 bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, int maxRows, const std::string& output,
                    std::string& error)
 {

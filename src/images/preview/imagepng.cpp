@@ -10,27 +10,10 @@
 
 namespace {
 
-struct NamedImage {
-  const char* name;
-  const uint8_t* data;
-  size_t size;
-};
-
-const NamedImage kImages[] = {
-    {"intro", IntroImage, sizeof IntroImage},
-    {"mainmenu", MainMenuImage, sizeof MainMenuImage},
-    {"header", HeaderImage, sizeof HeaderImage},
-    {"articles", ArticlesImage, sizeof ArticlesImage},
-    {"reviews", ReviewsImage, sizeof ReviewsImage},
-    {"arthub", ArtHubImage, sizeof ArtHubImage},
-    {"pics", PicsImage, sizeof PicsImage},
-    {"logos", LogosImage, sizeof LogosImage},
-};
-
-bool WriteBin(const std::string& path, const NamedImage& image) {
+bool WriteBin(const std::string& path, const BuiltInImage& image) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  bool written = std::fwrite(image.data, 1, image.size, file) == image.size;
+  bool written = std::fwrite(image.Cells, 1, image.Bytes, file) == image.Bytes;
   return std::fclose(file) == 0 && written;
 }
 
@@ -65,10 +48,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   int failures = 0;
-  for (const NamedImage& image : kImages) {
-    const std::string base = directory + "/" + image.name;
+  for (const BuiltInImage& image : BuiltInImages) {
+    const std::string base = directory + "/" + image.Name;
     if (!WriteBin(base + ".bin", image) || !RenderPng(base + ".bin", base + ".png", scale)) {
-      std::fprintf(stderr, "could not render %s\n", image.name);
+      std::fprintf(stderr, "could not render %s\n", image.Name);
       ++failures;
       continue;
     }
