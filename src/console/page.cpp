@@ -131,6 +131,7 @@ void SaveScreen(uint8_t slot)
     ScreenSlot& target = ScreenSlots[slot];
     if (target.Page != nullptr)
         HeapRelease(target.Page, PageBytes);
+    // Empty until the new block is taken: if the heap fails, the end must not restore a freed page.
     target.Page = nullptr;
     target.Page = static_cast<uint8_t*>(HeapTake(PageBytes));
     std::memcpy(target.Page, VideoMemory, PageBytes);
