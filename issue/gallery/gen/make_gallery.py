@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds the gallery of quaxle #1: pic01-pic10.bin and logo1-logo5.bin.
+"""Builds the pictures of quaxle #1: pic01-pic10.bin (the logos are drawn by hand as .draw files).
 Run by hand from anywhere: python3 issue/gallery/gen/make_gallery.py"""
 
 import os
@@ -9,14 +9,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from textmode import write  # noqa: E402
 import pictures  # noqa: E402
-import logos  # noqa: E402
 
 OUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def main():
     only = set(sys.argv[1:])
-    for name, build in pictures.PIECES + logos.PIECES:
+    for name, build in pictures.PIECES:
         if only and name not in only:
             continue
         canvas = build()
