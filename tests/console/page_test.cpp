@@ -90,6 +90,7 @@ TEST_F(Page, WriteCodedColourCodes)
         {"|99X", "X", {99}},
         {"ab|1", "ab", {7, 7}},        // a code in the next-to-last position ends the text
         {"ab|", "ab", {7, 7}},         // and in the last
+        {"||07x", "7x", {0, 0}},       // a "|" inside a code is one of its two characters
     };
     for (const auto& c : cases) {
         ClearScreen();
