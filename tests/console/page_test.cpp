@@ -166,4 +166,14 @@ TEST_F(Page, SetCursorPosOnRowTwoLeavesTheBiosBytesZeroBased)
     EXPECT_EQ(BiosCursorRow, 1);
 }
 
+TEST_F(Page, OnlyDosOutputAndAModeSetMoveTheVisibleCursor)
+{
+    SetCursorPos(1, 2);
+    EXPECT_EQ(CursorLocation, 0) << "storing the BIOS bytes moved the visible cursor";
+    WriteStandardOutput("ok\r\n", 4);  // lands on row 2 and leaves the cursor at the start of row 3
+    EXPECT_EQ(CursorLocation, 2 * PageColumns);
+    ResetTextMode();
+    EXPECT_EQ(CursorLocation, 0);
+}
+
 }  // namespace
