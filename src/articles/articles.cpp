@@ -21,7 +21,12 @@ bool ArticlesFileMissing;
 
 namespace {
 
-// The DOS error number for a failed file operation, from the host's errno.
+// A hardware fault is a DOS critical error, reported as 150 plus its code; the reader only ever
+// reads, so the host's I/O error is the read fault, code 0Bh.
+constexpr uint8_t CriticalErrorBase = 150;
+constexpr uint8_t ReadFaultCode = 0x0B;
+
+// The run-time error number for a failed file operation, from the host's errno.
 uint8_t DosErrorNumber(int error)
 {
     switch (error) {
@@ -37,7 +42,7 @@ uint8_t DosErrorNumber(int error)
     case EROFS: return 5;  // access denied
     case EBADF: return 6;  // invalid handle
     case ENOMEM: return 8;  // insufficient memory
-    case EIO: return 30;    // read fault
+    case EIO: return CriticalErrorBase + ReadFaultCode;  // 161, device read fault
     default: return 31;     // general failure
     }
 }

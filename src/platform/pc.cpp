@@ -5,6 +5,7 @@
 uint8_t VideoMemory[PageBytes];
 uint8_t BiosCursorColumn;
 uint8_t BiosCursorRow;
+uint16_t CursorLocation;
 uint8_t KeyboardPort;
 int16_t DosPendingExtendedCode = -1;
 DacEntry Dac[256];
@@ -82,6 +83,7 @@ void SetTextModeState()
     std::memcpy(Dac, StandardPalette, sizeof Dac);
     BiosCursorColumn = 0;
     BiosCursorRow = 0;
+    CursorLocation = 0;
     CursorShape = CursorShapeUnderline;
 }
 
@@ -118,5 +120,12 @@ void TeletypeToPage(const char* bytes, int count)
                 NextTeletypeRow();
             }
         }
+    }
+    // The BIOS moves the hardware cursor after the characters it writes; bytes left off the page
+    // put it where no cell shows it.
+    if (count > 0) {
+        const bool onPage = BiosCursorColumn < PageColumns && BiosCursorRow < PageRows;
+        CursorLocation = static_cast<uint16_t>(onPage ? BiosCursorRow * PageColumns + BiosCursorColumn
+                                                      : PageColumns * PageRows);
     }
 }

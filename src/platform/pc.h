@@ -4,6 +4,8 @@
 //   video memory   B800:0000, 4000 bytes: 25 rows x 80 cells, character then attribute
 //   BIOS data area 0040:0050/0051 cursor column and row of page 0 (0-based)
 //                  0040:001A..001C type-ahead ring, 16 slots of which 15 can hold a keystroke
+//   CRTC 0Eh/0Fh   the cursor location the adapter shows: the BIOS sets it on its own output and
+//                  on a mode set, never when a program stores the BIOS data area's bytes
 //   port 60h       the keyboard controller's last byte, scan code set 1 (make, or make + 80h)
 //   ports 3C7-3C9h the DAC: 256 entries of three 6-bit components
 //   int 10h AH=01h cursor shape (start line, end line; 2000h and up hides it)
@@ -41,6 +43,8 @@ inline constexpr uint16_t CursorShapeUnderline = 0x0607;
 extern uint8_t VideoMemory[PageBytes];
 extern uint8_t BiosCursorColumn;  // 0-based
 extern uint8_t BiosCursorRow;     // 0-based
+// Where the visible cursor stands, as the CRTC holds it: a cell number, row x 80 + column.
+extern uint16_t CursorLocation;
 
 // Keyboard controller data port.
 extern uint8_t KeyboardPort;
@@ -90,7 +94,8 @@ void KeyboardEvent(uint8_t setOneCode);
 void KeyboardStroke(Keystroke stroke);
 
 // The shared half of a text-mode set: page cleared to blanks in attribute 7, standard palette,
-// cursor home and shown as an underline. The host adds its own side through HostResetTextMode.
+// cursor home (in the data area and on the screen) and shown as an underline. The host adds its
+// own side through HostResetTextMode.
 void SetTextModeState();
 
 // The machine as it is before any program has run: every byte zero but the standard palette,
@@ -98,5 +103,5 @@ void SetTextModeState();
 void PowerOnPcState();
 
 // DOS teletype output onto the page at the cursor (CR, LF, and scrolling at the bottom), as
-// DOS shows what a program writes to a console standard output.
+// DOS shows what a program writes to a console standard output; the visible cursor follows it.
 void TeletypeToPage(const char* bytes, int count);

@@ -147,7 +147,10 @@ TEST_F(ArticleLibrary, FilesWithoutAValidFirstRecordGiveAnEmptyIndex)
     Bytes badSignature = MakeRecord("NEWS", "morlith", 0, 168, 160);
     badSignature[4] ^= 0x20;
     Append(badSignature, MakeRecord("LEAVING", "morlith", 0, 168, 160));
-    const Bytes cases[] = {{}, badSignature};
+    Bytes badLastSignatureByte = MakeRecord("NEWS", "morlith", 0, 168, 160);
+    badLastSignatureByte[SignatureBytes - 1] = 0;  // the ninth byte is compared too
+    Append(badLastSignatureByte, MakeRecord("LEAVING", "morlith", 0, 168, 160));
+    const Bytes cases[] = {{}, badSignature, badLastSignatureByte};
     for (const Bytes& file : cases) {
         WriteFile("ARTICLES.DAT", file);
         NamesToFind = {String("NEWS"), String(""), String("LEAVING")};
@@ -268,6 +271,14 @@ TEST_F(ArticleLibrary, FailuresWhileLoadingABodyAreFatalWithTheirNumbers)
          },
          5},
         {"empty body of a removed file", RecordBytes * 2, 0, [] { unlink("ARTICLES.DAT"); }, 2},
+        // Reading this process's memory where nothing is mapped fails with the kernel's I/O error:
+        // a device read fault, 150 plus the critical-error code 0Bh.
+        {"device read fault", 160, 160,
+         [] {
+             unlink("ARTICLES.DAT");
+             symlink("/proc/self/mem", "ARTICLES.DAT");
+         },
+         161},
         {"body above 65,535 bytes", RecordBytes * 2, 70000, nullptr, BodyTooLargeError},
     };
     for (const Case& c : cases) {

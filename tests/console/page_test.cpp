@@ -90,6 +90,7 @@ TEST_F(Page, WriteCodedColourCodes)
         {"|99X", "X", {99}},
         {"ab|1", "ab", {7, 7}},        // a code in the next-to-last position ends the text
         {"ab|", "ab", {7, 7}},         // and in the last
+        {"||07x", "7x", {0, 0}},       // a "|" inside a code is one of its two characters
     };
     for (const auto& c : cases) {
         ClearScreen();
@@ -163,6 +164,16 @@ TEST_F(Page, SetCursorPosOnRowTwoLeavesTheBiosBytesZeroBased)
     SetCursorPos(1, 2);
     EXPECT_EQ(BiosCursorColumn, 0);
     EXPECT_EQ(BiosCursorRow, 1);
+}
+
+TEST_F(Page, OnlyDosOutputAndAModeSetMoveTheVisibleCursor)
+{
+    SetCursorPos(1, 2);
+    EXPECT_EQ(CursorLocation, 0) << "storing the BIOS bytes moved the visible cursor";
+    WriteStandardOutput("ok\r\n", 4);  // lands on row 2 and leaves the cursor at the start of row 3
+    EXPECT_EQ(CursorLocation, 2 * PageColumns);
+    ResetTextMode();
+    EXPECT_EQ(CursorLocation, 0);
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ TEST_F(Palette, FadeInRisesToTheSavedPaletteAndNeverLowers)
         ASSERT_TRUE(Equal(Dac[entry], SavedPalette[entry])) << entry;
 }
 
+TEST_F(Palette, FadeInRaisesEntryZeroToo)
+{
+    SavedPalette[0] = {5, 10, 63};  // colour 0 was not black at start-up
+    Dac[0] = {0, 0, 0};
+    FadeIn();
+    EXPECT_TRUE(Equal(Dac[0], {5, 10, 63}));
+}
+
 TEST_F(Palette, FadeInAfterATextModeResetMovesFromTheStandardColours)
 {
     SavedPalette[7] = {20, 20, 20};

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "fixture.h"
+#include "menu/menu.h"
 #include "runtime/runtime.h"
 #include "shell/shell.h"
 
@@ -62,16 +63,30 @@ TEST_F(ProgramEnd, NormalEndLeavesTheFarewellAndGivesEverythingBack)
 
 TEST_F(ProgramEnd, OutsideRequestEndsThroughTheHandlerWith255)
 {
-    for (const uint64_t frame : {10u, 200u, 400u}) {  // in the start-up fade, the intro, the main menu
+    struct Case {
+        const char* Where;
+        uint64_t Frame;
+        bool LeaveTheIntro;  // with Esc at frame 300, so that the main menu waits for a key
+    };
+    const Case cases[] = {{"the start-up fade", 10, false}, {"the intro", 200, false}, {"the main menu", 600, true}};
+    for (const Case& c : cases) {
         headless::Reset();
         const TypematicSetting before = Typematic;
-        headless::RequestEnd(frame);
-        EXPECT_EQ(RunMagazine(), 255) << frame;
+        if (c.LeaveTheIntro)
+            headless::Tap(300, headless::Esc);
+        bool menuHeld = false;
+        headless::At(c.Frame, [&menuHeld] { menuHeld = MenuItems != nullptr; });
+        headless::RequestEnd(c.Frame);
+        EXPECT_EQ(RunMagazine(), 255) << c.Where;
+        EXPECT_EQ(menuHeld, c.LeaveTheIntro) << c.Where;
         ExpectFarewellScreen();
         ExpectPaletteBackAtStartUp();
         EXPECT_EQ(Typematic.Delay, before.Delay);
         EXPECT_EQ(headless::StandardOutput(), "");
-        EXPECT_EQ(HeapInUse(), 0u);
+        // The handler gives back the index and the DOS page; a menu's items, taken by the menu the
+        // end came from, go back with the rest of the program's memory when the run time ends.
+        const uint32_t menuItemsBlock = (5 * sizeof(MenuItem) + 7) / 8 * 8;
+        EXPECT_EQ(HeapInUse(), c.LeaveTheIntro ? menuItemsBlock : 0u) << c.Where;
     }
 }
 

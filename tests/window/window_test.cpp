@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -36,12 +37,17 @@ protected:
     // Once per process: the host owns the window until the process ends.
     static void StartOnce() {
         static bool started = false;
-        if (!started) HostStart();
+        if (!started) {
+            HostStart();
+            StartCursorLocation = CursorLocation;
+        }
         started = true;
         PowerOnPcState();
         TypeAheadFlush();
     }
     void SetUp() override { StartOnce(); }
+
+    static inline uint16_t StartCursorLocation;  // where HostStart left the visible cursor
 
     static std::vector<Rgb> Shown() {
         std::vector<Rgb> pixels;
@@ -96,9 +102,9 @@ TEST_F(WindowHost, KnownCellsShowTheirGlyphsAndColours) {
 }
 
 TEST_F(WindowHost, BlinkingCellsAndTheCursorTurnWithTheFrames) {
-    PutCell(3, 2, 0xDB, 0x9E);  // blinking yellow block on blue
+    TeletypeToPage("\r\n\r\n     ", 9);  // DOS output leaves the cursor on the cell at 0-based (5, 2)
+    PutCell(3, 2, 0xDB, 0x9E);           // blinking yellow block on blue
     PutCell(5, 2, ' ', 0x1E);
-    SetCursorPos(6, 3);         // the cell at 0-based (5, 2)
     ShowCursor();
     const auto pixelAt = [](int x, int y) { return Shown()[y * ScreenWidth + x]; };
     for (bool visible : {true, false, true}) {
@@ -109,6 +115,38 @@ TEST_F(WindowHost, BlinkingCellsAndTheCursorTurnWithTheFrames) {
         EXPECT_EQ(pixelAt(5 * 9 + 4, 2 * 16 + 15), visible ? Yellow : Blue);
         EXPECT_EQ(pixelAt(5 * 9 + 4, 2 * 16 + 13), Blue);
     }
+}
+
+// True when the last pixel line of the cell is all in the colour: the underline cursor over a
+// blank cell or a letter without a descender there.
+bool UnderlineShown(const std::vector<Rgb>& pixels, int column, int row, Rgb colour) {
+    for (int x = 0; x < GlyphWidth; ++x)
+        if (pixels[(row * GlyphHeight + 15) * ScreenWidth + column * GlyphWidth + x] != colour) return false;
+    return true;
+}
+
+TEST_F(WindowHost, TheCursorMovesWithDosOutputNotWithTheBiosBytes) {
+    ShowCursor();
+    TeletypeToPage("\r\n\r\nab", 6);  // the visible cursor follows DOS output to (2, 2)
+    SetCursorPos(40, 20);              // the program's own store of the bytes moves no cursor
+    do HostWaitFrame(); while (!CursorVisible(window::ShownFrame()));
+    const std::vector<Rgb> pixels = Shown();
+    EXPECT_TRUE(UnderlineShown(pixels, 2, 2, 0xAAAAAA));
+    EXPECT_FALSE(UnderlineShown(pixels, 39, 19, 0xAAAAAA));
+}
+
+TEST_F(WindowHost, DuringTheLastFadeTheCursorBlinksUnderTheFarewellLine) {
+    EXPECT_EQ(StartCursorLocation, PageColumns) << "the window starts with the cursor at the start of row 2";
+    CursorLocation = StartCursorLocation;
+    InitConsole();
+    // The end's steps up to its fade in; none of them is DOS output.
+    ShowCursor();
+    ClearScreen();
+    WriteCoded(1, 1, PadString("|08quaxle emag#1, it only gets better from here", PageColumns));
+    do HostWaitFrame(); while (!CursorVisible(window::ShownFrame()));
+    const std::vector<Rgb> pixels = Shown();
+    EXPECT_FALSE(UnderlineShown(pixels, 0, 0, 0x555555)) << "the cursor stands on the farewell's first letter";
+    EXPECT_TRUE(UnderlineShown(pixels, 0, 1, 0xAAAAAA));
 }
 
 TEST_F(WindowHost, FadeMidpointShowsTheDacColours) {
@@ -194,21 +232,55 @@ TEST_F(WindowHost, KeyWaitReturnsOnceAKeyArrives) {
 }
 
 TEST_F(WindowHost, F11SwitchesToTheClassicAspectAndStaysWithTheWindow) {
+    // A page whose pixel rows differ from cell to cell and line to line.
+    CursorShape = CursorShapeHidden;
+    for (int cell = 0; cell < PageColumns * PageRows; ++cell)
+        PutCell(cell % PageColumns, cell / PageColumns, static_cast<uint8_t>(cell * 7 + cell / PageColumns),
+                static_cast<uint8_t>(cell % 15 + 1));
+    HostWaitFrame();
+    const std::vector<Rgb> square = Shown();
+
     KeyboardEvent(0x9C);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11);
     PushKey(SDL_KEYUP, SDL_SCANCODE_F11);
     HostWaitFrame();
+    HostWaitFrame();
     EXPECT_EQ(KeyboardPort, 0x9C) << "the window's key reached the program";
     EXPECT_TRUE(TypeAheadEmpty());
     const window::PageArea classic = window::ShownPageArea();
-    EXPECT_EQ(classic.Height, 400);
-    EXPECT_EQ(classic.Width, 533);  // 400 lines shown 4:3 tall: 540 units scaled to fit 400
-    EXPECT_EQ(classic.X, (720 - 533) / 2);
+    EXPECT_EQ(classic.X, 0);
+    EXPECT_EQ(classic.Y, 0);
+    EXPECT_EQ(classic.Width, 720);  // the window has grown to 720x540: 400 lines shown 4:3 tall
+    EXPECT_EQ(classic.Height, 540);
+
+    // Every line of the 4:3 picture is a whole line of the square one (no pixel column dropped or
+    // doubled), and every line of the square one is shown.
+    std::vector<Rgb> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(window::ReadWindowPixels(pixels, width, height)) << SDL_GetError();
+    ASSERT_EQ(width, 720);
+    ASSERT_EQ(height, 540);
+    using Line = std::vector<Rgb>;
+    auto lineOf = [](const std::vector<Rgb>& picture, int y) {
+        return Line(picture.begin() + y * ScreenWidth, picture.begin() + (y + 1) * ScreenWidth);
+    };
+    std::set<Line> squareLines;
+    for (int y = 0; y < ScreenHeight; ++y) squareLines.insert(lineOf(square, y));
+    std::set<Line> classicLines;
+    for (int y = 0; y < height; ++y) {
+        classicLines.insert(lineOf(pixels, y));
+        EXPECT_TRUE(squareLines.count(lineOf(pixels, y))) << "line " << y << " is not a line of the page";
+    }
+    EXPECT_EQ(classicLines.size(), squareLines.size());
+
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11);
     HostWaitFrame();
-    const window::PageArea square = window::ShownPageArea();
-    EXPECT_EQ(square.Width, 720);
-    EXPECT_EQ(square.Height, 400);
+    HostWaitFrame();
+    const window::PageArea back = window::ShownPageArea();
+    EXPECT_EQ(back.Width, 720);
+    EXPECT_EQ(back.Height, 400);
+    EXPECT_EQ(Shown(), square);
 }
 
 // The handler of the ends below: leaves a line on row 1 and the cursor under it, as the

@@ -137,13 +137,14 @@ void CopyPictureToRenderer() {
     SDL_RenderCopy(Renderer, Texture, nullptr, &target);
 }
 
+// The cursor stands where the CRTC's location register puts it, not at the BIOS data area's bytes:
+// a program that only stores those bytes moves no visible cursor.
 int VisibleCursorCell(uint64_t frame) {
     int first = 0;
     int last = 0;
-    if (!CursorVisible(frame) || BiosCursorColumn >= PageColumns || BiosCursorRow >= PageRows ||
-        !CursorLines(CursorShape, first, last))
+    if (!CursorVisible(frame) || CursorLocation >= PageColumns * PageRows || !CursorLines(CursorShape, first, last))
         return -1;
-    return BiosCursorRow * PageColumns + BiosCursorColumn;
+    return CursorLocation;
 }
 
 // Redraws the cells whose look changed since the last frame and shows the result.
@@ -202,7 +203,7 @@ uint64_t NextBlinkTurn(uint64_t frame) {
     }
     int first = 0;
     int last = 0;
-    if (BiosCursorColumn < PageColumns && BiosCursorRow < PageRows && CursorLines(CursorShape, first, last)) {
+    if (CursorLocation < PageColumns * PageRows && CursorLines(CursorShape, first, last)) {
         const uint64_t cursorTurn = (frame / CursorPhaseFrames + 1) * CursorPhaseFrames;
         if (next == 0 || cursorTurn < next) next = cursorTurn;
     }
@@ -214,9 +215,22 @@ bool IsWindowKey(const SDL_Keysym& key) {
            (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0);
 }
 
+// A window (not full screen, not maximised) takes the size of the picture it switches to, at the
+// whole factor it showed the page with: 720x400 becomes 720x540, so the 4:3 picture keeps every
+// pixel column instead of being squeezed into the square picture's window.
+void FitWindowToPicture(bool wasClassic) {
+    if (SDL_GetWindowFlags(Window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(Window, &width, &height);
+    const int scale = std::max(1, std::min(width / ScreenWidth, height / (wasClassic ? ClassicHeight : ScreenHeight)));
+    SDL_SetWindowSize(Window, ScreenWidth * scale, (ClassicAspect ? ClassicHeight : ScreenHeight) * scale);
+}
+
 void ActOnWindowKey(const SDL_Keysym& key) {
     if (key.scancode == SDL_SCANCODE_F11) {
         ClassicAspect = !ClassicAspect;
+        FitWindowToPicture(!ClassicAspect);
     } else {
         const bool fullScreen = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(Window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -341,6 +355,9 @@ PageArea ShownPageArea() { return CurrentPageArea(); }
 
 void HostStart() {
     PowerOnPcState();
+    // The program starts as from a command typed on the top line of a cleared DOS screen: the line
+    // end of the command has taken the cursor to the start of row 2.
+    TeletypeToPage("\r\n", 2);
     CatchEndSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
