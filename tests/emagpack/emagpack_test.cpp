@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -495,6 +496,10 @@ TEST_F(Command, RefusesOutputsItMustNotReplaceAndInputsItCannotRead)
     fs::create_hard_link(news, newsLink);
     const std::string sparse = (folder / "sparse.dat").string();
     fs::resize_file(WriteFile(sparse, ""), 1u << 30);
+    // A device node of its own (the null device's numbers) rather than /dev/null itself, so that
+    // a faulty build cannot replace the machine's /dev/null; making one takes root.
+    const std::string device = (folder / "null-device").string();
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
 
     struct Case {
         std::string arguments;
@@ -502,11 +507,9 @@ TEST_F(Command, RefusesOutputsItMustNotReplaceAndInputsItCannotRead)
     };
     const std::string devices = ": is a character device, not a regular file: emagpack writes only files and will "
                                 "not replace it\n";
-    const Case cases[] = {
-        {manifest + " -o /dev/null", "emagpack: /dev/null" + devices},
+    std::vector<Case> cases = {
         {manifest + " -o " + fifo,
          "emagpack: " + fifo + ": is a FIFO, not a regular file: emagpack writes only files and will not replace it\n"},
-        {"--png /dev/null --image HeaderImage", "emagpack: /dev/null" + devices},
         {manifest + " -o " + manifest,
          "emagpack: " + manifest + ": is the manifest of this run: emagpack will not write over its own input\n"},
         {manifest + " -o " + newsLink,
@@ -519,12 +522,16 @@ TEST_F(Command, RefusesOutputsItMustNotReplaceAndInputsItCannotRead)
         {"--png " + (folder / "x.png").string() + " " + fifo + " NEWS",
          "emagpack: " + fifo + ": is a FIFO, not a regular file: emagpack reads only files\n"},
     };
+    if (haveDevice) {
+        cases.push_back({manifest + " -o " + device, "emagpack: " + device + devices});
+        cases.push_back({"--png " + device + " --image HeaderImage", "emagpack: " + device + devices});
+    }
     alarm(60);  // an input that blocks ends the test process instead of hanging it
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.arguments, text), 1) << c.arguments;
         EXPECT_EQ(text, c.message) << c.arguments;
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(fs::is_character_file(device), haveDevice);
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(ReadFile(manifest), manifestBytes);
     EXPECT_EQ(ReadFile(issue), issueBytes);
