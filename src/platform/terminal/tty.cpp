@@ -256,8 +256,14 @@ bool InstallSignals()
     bool installed = true;
     // Every signal whose default ends the process and that the system lets a program catch.
     for (int end : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                    SIGXFSZ, SIGPOLL, SIGPWR, SIGSTKFLT})
+                    SIGXFSZ, SIGPOLL})
         installed = InstallSignal(end, OnEndSignal, 0) && installed;
+#ifdef SIGPWR
+    installed = InstallSignal(SIGPWR, OnEndSignal, 0) && installed;
+#endif
+#ifdef SIGSTKFLT
+    installed = InstallSignal(SIGSTKFLT, OnEndSignal, 0) && installed;
+#endif
     for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
         installed = InstallSignal(realTime, OnEndSignal, 0) && installed;
     installed = InstallSignal(SIGTSTP, OnStopSignal, 0) && installed;
