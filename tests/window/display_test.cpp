@@ -23,6 +23,10 @@
 // Last: Xlib defines macros (None, Bool, ...) that other headers use as names.
 #include <X11/Xlib.h>
 
+// The leak checker of the sanitizer build: SDL's start leaves a block behind in libdbus when it
+// finds no display, which is the system library's and not the program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 struct Ended {
