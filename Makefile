@@ -5,7 +5,7 @@
 
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libsdl2-dev \
             libfreetype-dev fonts-pc libansilove-dev libpng-dev clang libclang-rt-14-dev \
-            tmux xvfb xauth python3
+            libx11-dev tmux xvfb xauth python3
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 

@@ -12,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> body;
     bool iceColours = false;
-    std::string error;
+    PackError error;
     const bool converted = ConvertAnsi({data, size}, body, iceColours, error);
     if (converted && (body.size() % 160 != 0 || body.size() > size_t(MaxBodyRows) * 160))
         std::abort();
-    if (!converted && error.empty())
+    if (!converted && error.Reason.empty())
         std::abort();
     return 0;
 }

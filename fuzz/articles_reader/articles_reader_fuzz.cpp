@@ -1,5 +1,6 @@
 // Any bytes as ARTICLES.DAT: the index scan, the record checks and mends, the bodies the checks
 // let through, and the --list report must stay inside the bytes given.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string table;
     std::string problems;
-    const bool valid = ListArticlesFile({data, size}, table, problems);
+    // As emagpack --list reads it: the index region and the file's size.
+    const bool valid = ListArticlesFile({data, std::min<size_t>(size, IndexRegionBytes)}, size, table, problems);
     if (valid != problems.empty() || table.empty())
         std::abort();
     Sink = sum;

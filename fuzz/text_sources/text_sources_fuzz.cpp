@@ -13,9 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<ManifestEntry> entries;
-    std::string error;
+    PackError error;
     const bool parsed = ParseManifest({reinterpret_cast<const char*>(data), size}, entries, error);
-    if (!parsed && error.empty())
+    if (!parsed && error.Reason.empty())
         std::abort();
     for (const ManifestEntry& entry : entries) {
         if (entry.Title.size() > size_t(TitleMax) || entry.Author.size() > size_t(AuthorMax))
@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     std::vector<uint8_t> body;
-    error.clear();
+    error = {};
     const bool converted = ConvertText({data, size}, body, error);
     if (converted && (body.size() % 160 != 0 || body.size() > size_t(MaxBodyRows) * 160))
         std::abort();
-    if (!converted && error.empty())
+    if (!converted && error.Reason.empty())
         std::abort();
     return 0;
 }

@@ -49,25 +49,74 @@ uint8_t DosErrorNumber(int error)
 
 [[noreturn]] void FailFileOperation(int error) { FatalError(DosErrorNumber(error)); }
 
+// Linux releases the descriptor even when close() is interrupted, so EINTR is no failure here and
+// closing again could close a descriptor opened since.
+bool CloseFile(int file) { return close(file) == 0 || errno == EINTR; }
+
 // Closes a file whose operation has already failed; the first failure is the one reported.
 [[noreturn]] void CloseAndFail(int file, int error)
 {
-    close(file);
+    CloseFile(file);
     FailFileOperation(error);
 }
 
 void CloseOrFail(int file)
 {
-    if (close(file) != 0)
+    if (!CloseFile(file))
         FailFileOperation(errno);
+}
+
+// Reads up to count bytes at offset, going on after an interrupted or short read (a network file
+// system may give less than asked): the bytes read, fewer only at the end of the file; -1 with
+// errno on failure.
+ssize_t ReadAt(int file, uint8_t* into, size_t count, off_t offset)
+{
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t part = pread(file, into + got, count - got, offset + off_t(got));
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part < 0)
+            return -1;
+        if (part == 0)
+            break;
+        got += size_t(part);
+    }
+    return ssize_t(got);
+}
+
+// Opens without waiting (a FIFO would block until a writer came) and keeps only a regular file:
+// DOS would not have opened a folder or a device of that name. -1 with errno on failure.
+int OpenRegularFile(const char* name)
+{
+    int file;
+    do
+        file = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (file < 0 && errno == EINTR);
+    if (file < 0)
+        return -1;
+    struct stat status;
+    if (fstat(file, &status) != 0) {
+        const int error = errno;
+        CloseFile(file);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        CloseFile(file);
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EACCES;
+        return -1;
+    }
+    return file;
 }
 
 // Opens the articles file read-only: the exact name first, then, on a file system with
 // case-sensitive names, the smallest (in byte order) of the other spellings, so the choice does
-// not depend on the order of the directory. -1 with errno on failure.
+// not depend on the order of the directory. -1 with errno on failure, also for a file that is not
+// a regular one.
 int OpenArticlesFile()
 {
-    const int file = open(ArticlesFileName, O_RDONLY | O_CLOEXEC);
+    const int file = OpenRegularFile(ArticlesFileName);
     if (file >= 0 || errno != ENOENT)
         return file;
 
@@ -87,7 +136,7 @@ int OpenArticlesFile()
         errno = ENOENT;
         return -1;
     }
-    return open(chosen, O_RDONLY | O_CLOEXEC);
+    return OpenRegularFile(chosen);
 }
 
 [[noreturn]] void EndForMissingFile()
@@ -100,8 +149,9 @@ int OpenArticlesFile()
     EndProgram(0);
 }
 
-// Reads the start of the file into region (IndexRegionBytes) with one read and counts the valid
-// records there. Takes the missing-file path when the file cannot be opened.
+// Reads the start of the file into region (IndexRegionBytes) and counts the valid
+// records there. Takes the missing-file path when the file cannot be opened or is not a regular
+// file.
 uint8_t CountArticles(uint8_t* region)
 {
     const int file = OpenArticlesFile();
@@ -110,21 +160,16 @@ uint8_t CountArticles(uint8_t* region)
     struct stat status;
     if (fstat(file, &status) != 0)
         CloseAndFail(file, errno);
-    if (!S_ISREG(status.st_mode)) {
-        // A directory or device of that name: DOS would not have opened it either.
-        close(file);
-        EndForMissingFile();
-    }
 
     const uint64_t fileBytes = uint64_t(status.st_size);
     const size_t wanted = fileBytes < IndexRegionBytes ? size_t(fileBytes) : IndexRegionBytes;
-    const ssize_t got = wanted > 0 ? read(file, region, wanted) : 0;
+    const ssize_t got = ReadAt(file, region, wanted, 0);
     if (got < 0)
         CloseAndFail(file, errno);
 
     const IndexScan scan = ScanIndex(region, uint64_t(got), fileBytes);
     if (scan.End == IndexEnd::ShortRecord) {
-        close(file);
+        CloseFile(file);
         FatalError(RuntimeError::ReadPastEnd);
     }
     CloseOrFail(file);
@@ -188,11 +233,11 @@ void LoadBody(uint8_t record)
     if (file < 0)
         FailFileOperation(errno);
     if (entry.BodySize > 0) {
-        const ssize_t got = pread(file, ArticleBody, entry.BodySize, off_t(entry.BodyOffset));
+        const ssize_t got = ReadAt(file, ArticleBody, entry.BodySize, off_t(entry.BodyOffset));
         if (got < 0)
             CloseAndFail(file, errno);
         if (uint32_t(got) < entry.BodySize) {
-            close(file);
+            CloseFile(file);
             FatalError(RuntimeError::ReadPastEnd);
         }
     }

@@ -279,8 +279,17 @@ TEST_F(ArticleLibrary, FailuresWhileLoadingABodyAreFatalWithTheirNumbers)
              symlink("/proc/self/mem", "ARTICLES.DAT");
          },
          161},
+        // Not opened at all, as the folder: opening a FIFO for reading would wait for a writer.
+        {"file replaced by a FIFO", RecordBytes * 2, 160,
+         [] {
+             unlink("ARTICLES.DAT");
+             mkfifo("ARTICLES.DAT", 0600);
+         },
+         5},
         {"body above 65,535 bytes", RecordBytes * 2, 70000, nullptr, BodyTooLargeError},
     };
+    // A blocked open ends the test process instead of hanging it.
+    alarm(20);
     for (const Case& c : cases) {
         std::filesystem::remove_all("ARTICLES.DAT");
         Bytes file = MakeRecord("NEWS", "morlith", 0, c.offset, c.size);
@@ -294,6 +303,7 @@ TEST_F(ArticleLibrary, FailuresWhileLoadingABodyAreFatalWithTheirNumbers)
         EXPECT_TRUE(IsReportLine(headless::StandardOutput(), c.expected)) << c.name << headless::StandardOutput();
         EXPECT_EQ(HandlerRuns, 1) << c.name;
     }
+    alarm(0);
 }
 
 TEST_F(ArticleLibrary, FindArticleMatchesUpperCasedTitlesExactlyAndTakesTheFirst)
@@ -345,10 +355,19 @@ TEST_F(ArticleLibrary, MoreThan255RecordsKeepTheFirst255)
 
 TEST_F(ArticleLibrary, MissingFileEndsWithItsMessageAndExitCodeZero)
 {
-    const char* const cases[] = {"no file", "a folder of that name"};
+    const char* const cases[] = {"no file", "a folder of that name", "a FIFO of that name",
+                                 "a FIFO of another spelling"};
+    // A blocked open ends the test process instead of hanging it.
+    alarm(20);
     for (const char* name : cases) {
+        std::filesystem::remove_all("ARTICLES.DAT");
+        std::filesystem::remove_all("articles.dat");
         if (std::strcmp(name, "a folder of that name") == 0)
             mkdir("ARTICLES.DAT", 0700);
+        if (std::strcmp(name, "a FIFO of that name") == 0)
+            mkfifo("ARTICLES.DAT", 0600);
+        if (std::strcmp(name, "a FIFO of another spelling") == 0)
+            mkfifo("articles.dat", 0600);
         headless::Reset();
         HandlerRuns = 0;
         CountSeen = 99;
@@ -367,6 +386,7 @@ TEST_F(ArticleLibrary, MissingFileEndsWithItsMessageAndExitCodeZero)
         EXPECT_EQ(HandlerRuns, 1) << name;
         EXPECT_EQ(CountSeen, 99) << name;
     }
+    alarm(0);
 }
 
 TEST_F(ArticleLibrary, FileNameIsFoundInAnyLetterCaseExactSpellingFirst)

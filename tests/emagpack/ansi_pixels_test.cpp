@@ -134,8 +134,8 @@ TEST(AnsiAgainstLibansilove, ConvertedRowsRenderLikeTheSource)
         const auto* data = reinterpret_cast<const uint8_t*>(art.Source.data());
         std::vector<uint8_t> body;
         bool ice = false;
-        std::string error;
-        ASSERT_TRUE(ConvertAnsi({data, art.Source.size()}, body, ice, error)) << art.Name << ": " << error;
+        PackError error;
+        ASSERT_TRUE(ConvertAnsi({data, art.Source.size()}, body, ice, error)) << art.Name << ": " << Describe(error);
         ASSERT_FALSE(body.empty()) << art.Name;
 
         const Picture expected = Render(art.Source, ice, ansilove_ansi);

@@ -15,7 +15,7 @@ struct Converted {
     bool Ok;
     std::vector<uint8_t> Body;
     bool Ice;
-    std::string Error;
+    PackError Error;
 
     int Rows() const { return int(Body.size() / 160); }
     // Character and attribute of 0-based column x, row y.
@@ -25,7 +25,7 @@ struct Converted {
 
 Converted Convert(const std::string& source)
 {
-    Converted result{false, {}, false, ""};
+    Converted result{false, {}, false, {}};
     result.Ok = ConvertAnsi({reinterpret_cast<const uint8_t*>(source.data()), source.size()}, result.Body,
                             result.Ice, result.Error);
     return result;
@@ -147,7 +147,7 @@ TEST(AnsiDriver, RowsComeFromTheWrittenExtent)
 
     const Converted tooLong = Convert(Esc("409B") + "x");
     EXPECT_FALSE(tooLong.Ok);
-    EXPECT_EQ(tooLong.Error, "the art is longer than 409 rows");
+    EXPECT_EQ(Describe(tooLong.Error), "the art is longer than 409 rows");
 }
 
 TEST(AnsiDriver, EndOfArtAndSauceAreNotDrawn)

@@ -2,7 +2,11 @@
 // through the reader's own library.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +29,11 @@ namespace fs = std::filesystem;
 
 Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-void WriteFile(const fs::path& path, std::string_view text)
+const fs::path& WriteFile(const fs::path& path, std::string_view text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), std::streamsize(text.size()));
+    return path;
 }
 
 std::string ReadFile(const fs::path& path)
@@ -60,8 +65,8 @@ TEST(Manifest, ReadsRecordsCommentsQuotesAndEscapes)
         "\t1 \"art/my pic.bin\" \"say \\\"hi\\\" \\\\ #1\" \"vexa\"\n"
         "255 x.ans \"caf\xC3\xA9 \xE2\x96\x92\xE2\x96\x88\" \"\"";
     std::vector<ManifestEntry> entries;
-    std::string error;
-    ASSERT_TRUE(ParseManifest(text, entries, error)) << error;
+    PackError error;
+    ASSERT_TRUE(ParseManifest(text, entries, error)) << Describe(error);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].Line, 3);
     EXPECT_EQ(entries[0].Category, 0);
@@ -96,21 +101,24 @@ TEST(Manifest, RefusesBadLinesNamingTheLineAndTheReason)
         {"1 a.txt \"\xE2\x82\xAC\" \"a\"", "line 1: the title holds a character with no code page 437 form"},
         {"1 a.txt \"t\" \"\xC3\"", "line 1: the author is not valid UTF-8"},
         {"1 a.txt \"t\tx\" \"a\"", "line 1: the title holds a character with no code page 437 form"},
-        {"# nothing\n\n", "line 2: the manifest lists no records"},
+        {"# nothing\n\n", "the manifest lists no records"},
+        {"", "the manifest lists no records"},
+        {"\xEF\xBB\xBF", "the manifest lists no records"},
+        {"\xEF\xBB\xBF" "1 a.txt \"t\"", "line 1: expected CATEGORY SOURCE \"TITLE\" \"AUTHOR\", found 3 fields"},
     };
     for (const Case& c : cases) {
         std::vector<ManifestEntry> entries;
-        std::string error;
+        PackError error;
         EXPECT_FALSE(ParseManifest(c.text, entries, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(Describe(error), c.error) << c.text;
     }
     std::string tooMany;
     for (int i = 0; i < 256; ++i)
         tooMany += good;
     std::vector<ManifestEntry> entries;
-    std::string error;
+    PackError error;
     EXPECT_FALSE(ParseManifest(tooMany, entries, error));
-    EXPECT_EQ(error, "line 256: more than 255 records");
+    EXPECT_EQ(Describe(error), "line 256: more than 255 records");
     tooMany.resize(tooMany.size() - good.size());
     EXPECT_TRUE(ParseManifest(tooMany, entries, error));
 }
@@ -120,7 +128,7 @@ TEST(Manifest, RefusesBadLinesNamingTheLineAndTheReason)
 struct TextResult {
     bool Ok;
     Bytes Body;
-    std::string Error;
+    PackError Error;
     int Rows() const { return int(Body.size() / 160); }
     uint8_t Char(int x, int y) const { return Body.at(size_t(y) * 160 + size_t(x) * 2); }
     uint8_t Attr(int x, int y) const { return Body.at(size_t(y) * 160 + size_t(x) * 2 + 1); }
@@ -128,7 +136,7 @@ struct TextResult {
 
 TextResult Text(std::string_view source)
 {
-    TextResult r{false, {}, ""};
+    TextResult r{false, {}, {}};
     const Bytes bytes = ToBytes(source);
     r.Ok = ConvertText(bytes, r.Body, r.Error);
     return r;
@@ -137,7 +145,7 @@ TextResult Text(std::string_view source)
 TEST(TextSource, LaysOutLinesWithColourCodesAndTabs)
 {
     const TextResult r = Text("|$1FHEAD\r\nplain |14yellow||bar\n\tx|78\n");
-    ASSERT_TRUE(r.Ok) << r.Error;
+    ASSERT_TRUE(r.Ok) << Describe(r.Error);
     ASSERT_EQ(r.Rows(), 3);
     EXPECT_EQ(r.Char(0, 0), 'H');
     EXPECT_EQ(r.Attr(0, 0), 0x1F);
@@ -159,7 +167,7 @@ TEST(TextSource, LaysOutLinesWithColourCodesAndTabs)
 TEST(TextSource, ReadsUtf8OrElseCodePage437)
 {
     const TextResult utf8 = Text("\xEF\xBB\xBF\xE2\x96\x91\xE2\x96\x88\xC3\xA9");
-    ASSERT_TRUE(utf8.Ok) << utf8.Error;
+    ASSERT_TRUE(utf8.Ok) << Describe(utf8.Error);
     EXPECT_EQ(utf8.Char(0, 0), 0xB0);
     EXPECT_EQ(utf8.Char(1, 0), 0xDB);
     EXPECT_EQ(utf8.Char(2, 0), 0x82);
@@ -169,7 +177,7 @@ TEST(TextSource, ReadsUtf8OrElseCodePage437)
 
     // The glyphs of bytes 09h and 0Dh are cells, not a TAB or a line end.
     const TextResult glyphs = Text("\xE2\x97\x8B\xE2\x99\xAA||x");
-    ASSERT_TRUE(glyphs.Ok) << glyphs.Error;
+    ASSERT_TRUE(glyphs.Ok) << Describe(glyphs.Error);
     EXPECT_EQ(glyphs.Char(0, 0), 0x09);
     EXPECT_EQ(glyphs.Char(1, 0), 0x0D);
     EXPECT_EQ(glyphs.Char(2, 0), '|');
@@ -207,20 +215,20 @@ TEST(TextSource, RowsAndLimits)
     for (const Case& c : cases) {
         const TextResult r = Text(c.source);
         EXPECT_FALSE(r.Ok) << c.error;
-        EXPECT_EQ(r.Error, c.error);
+        EXPECT_EQ(Describe(r.Error), c.error);
     }
 }
 
 TEST(BinSource, TakesWholeRowsUpTo409)
 {
     Bytes body;
-    std::string error;
+    PackError error;
     EXPECT_TRUE(ConvertBin(Bytes(160 * 409, 7), body, error));
     EXPECT_EQ(body.size(), 160u * 409);
     EXPECT_FALSE(ConvertBin(Bytes(161, 0), body, error));
-    EXPECT_EQ(error, "size 161 is not a multiple of 160 (whole rows of 80 cells)");
+    EXPECT_EQ(Describe(error), "size 161 is not a multiple of 160 (whole rows of 80 cells)");
     EXPECT_FALSE(ConvertBin(Bytes(160 * 410, 0), body, error));
-    EXPECT_EQ(error, "size 65600 is more than 409 rows (65,440 bytes)");
+    EXPECT_EQ(Describe(error), "size 65600 is more than 409 rows (65,440 bytes)");
     EXPECT_EQ(SourceKindOf("a/B.BIN"), SourceKind::Bin);
     EXPECT_EQ(SourceKindOf("x.Ans"), SourceKind::Ansi);
     EXPECT_EQ(SourceKindOf("x.txt"), SourceKind::Text);
@@ -277,16 +285,16 @@ class Packing : public TempFolder {};
 TEST_F(Packing, RoundTripsThroughTheReader)
 {
     WriteSampleIssue(folder);
-    std::string error;
+    PackError error;
     std::string notes;
     const std::string output = (folder / "ARTICLES.DAT").string();
-    ASSERT_TRUE(PackIssue((folder / "issue.manifest").string(), output, error, notes)) << error;
+    ASSERT_TRUE(PackIssue((folder / "issue.manifest").string(), output, error, notes)) << Describe(error);
     EXPECT_EQ(notes, "");
 
     const std::string file = ReadFile(output);
     std::string table;
     std::string problems;
-    EXPECT_TRUE(ListArticlesFile(ToBytes(file), table, problems)) << problems;
+    EXPECT_TRUE(ListArticlesFile(ToBytes(file), file.size(), table, problems)) << problems;
     EXPECT_NE(table.find("  2  #1 LOGO"), std::string::npos) << table;
     EXPECT_NE(table.find("okapi"), std::string::npos) << table;
 
@@ -336,43 +344,51 @@ TEST_F(Packing, BadSourcesAreRefusedNamingManifestLineAndFileAndTheOldOutputStay
     };
     const Case cases[] = {
         {"1 missing.txt \"m\" \"a\"", "missing.txt: cannot open: No such file or directory"},
-        {"1 bad.txt \"m\" \"a\"", "bad.txt: line 2: a line of more than 80 cells"},
+        {"1 bad.txt \"m\" \"a\"", "bad.txt:2: a line of more than 80 cells"},
         {"1 odd.bin \"m\" \"a\"", "odd.bin: size 100 is not a multiple of 160 (whole rows of 80 cells)"},
         {"1 picture.png \"m\" \"a\"", "picture.png: unknown kind of source (the name must end in .bin, .ans or .txt)"},
         {"1 long.ans \"m\" \"a\"", "long.ans: the art is longer than 409 rows"},
+        {"1 fifo.txt \"m\" \"a\"", "fifo.txt: is a FIFO, not a regular file: emagpack reads only files"},
+        {"1 huge.bin \"m\" \"a\"",
+         "huge.bin: is 1073741824 bytes: larger than 4194304 bytes, more than any source of an issue"},
     };
     WriteFile(folder / "bad.txt", "fine\n" + std::string(81, '-'));
     WriteFile(folder / "odd.bin", std::string(100, 'x'));
     WriteFile(folder / "picture.png", "png");
     WriteFile(folder / "long.ans", "\x1b[500Bx");
+    // Neither waited on nor read whole: a FIFO nobody writes to, a sparse gigabyte.
+    ASSERT_EQ(mkfifo((folder / "fifo.txt").c_str(), 0600), 0);
+    fs::resize_file(WriteFile(folder / "huge.bin", ""), 1u << 30);
+    alarm(20);  // a source that blocks ends the test process instead of hanging it
     for (const Case& c : cases) {
         const fs::path manifest = folder / "bad.manifest";
         WriteFile(manifest, "0 news.txt \"NEWS\" \"m\"\n" + c.manifestLine + "\n");
-        std::string error;
+        PackError error;
         std::string notes;
         EXPECT_FALSE(PackIssue(manifest.string(), output.string(), error, notes));
-        EXPECT_EQ(error, manifest.string() + ":2: " + c.error);
+        EXPECT_EQ(Describe(error), (folder / c.error).string() + " (the source on line 2 of " + manifest.string() + ")");
         EXPECT_EQ(ReadFile(output), "the previous issue");
     }
+    alarm(0);
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         files += entry.is_regular_file();
-    EXPECT_EQ(files, 11u) << "a temporary file was left behind";
+    EXPECT_EQ(files, 12u) << "a temporary file was left behind";
 }
 
 TEST_F(Packing, AFailedWriteLeavesTheOldFileAndNoTemporary)
 {
     const fs::path output = folder / "ARTICLES.DAT";
     WriteFile(output, "old");
-    std::string error;
+    PackError error;
     EXPECT_FALSE(WriteFileAtomically((folder / "no-such-folder" / "ARTICLES.DAT").string(), ToBytes("new"), error));
-    EXPECT_NE(error.find("cannot create a temporary file"), std::string::npos) << error;
+    EXPECT_NE(Describe(error).find("cannot create a temporary file"), std::string::npos) << Describe(error);
     fs::create_directory(folder / "taken");
     EXPECT_FALSE(WriteFileAtomically((folder / "taken").string(), ToBytes("new"), error));
-    EXPECT_NE(error.find("cannot rename"), std::string::npos) << error;
+    EXPECT_NE(Describe(error).find("cannot rename"), std::string::npos) << Describe(error);
     EXPECT_EQ(ReadFile(output), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
-    EXPECT_TRUE(WriteFileAtomically(output.string(), ToBytes("new"), error)) << error;
+    EXPECT_TRUE(WriteFileAtomically(output.string(), ToBytes("new"), error)) << Describe(error);
     EXPECT_EQ(ReadFile(output), "new");
 }
 
@@ -381,7 +397,7 @@ TEST(Listing, ReportsEveryRuleTheFileBreaks)
     const Bytes good = BuildArticlesFile({{1, "one", "a", Bytes(160, 1)}, {3, "two", "b", Bytes(320, 2)}});
     std::string table;
     std::string problems;
-    ASSERT_TRUE(ListArticlesFile(good, table, problems)) << problems;
+    ASSERT_TRUE(ListArticlesFile(good, good.size(), table, problems)) << problems;
     EXPECT_NE(table.find("  1  two "), std::string::npos) << table;
     EXPECT_NE(table.find("    3       412    320     2\n"), std::string::npos) << table;
 
@@ -413,20 +429,21 @@ TEST(Listing, ReportsEveryRuleTheFileBreaks)
         {"too many", many, "more than 255 records: the reader keeps only the first 255\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(ListArticlesFile(c.file, table, problems)) << c.name;
+        EXPECT_FALSE(ListArticlesFile(c.file, c.file.size(), table, problems)) << c.name;
         EXPECT_EQ(problems, c.problem) << c.name;
     }
-    EXPECT_TRUE(ListArticlesFile({}, table, problems));
+    EXPECT_TRUE(ListArticlesFile({}, 0, table, problems));
     EXPECT_NE(table.find("(no records)"), std::string::npos);
 }
 
 class Command : public TempFolder {
 protected:
-    // Runs emagpack with arguments; returns its exit code and what it wrote to both streams.
-    int Run(const std::string& arguments, std::string& output)
+    // Runs emagpack (or another program) with arguments; returns its exit code and what it wrote
+    // to both streams.
+    int Run(const std::string& arguments, std::string& output, const std::string& program = EMAGPACK_PATH)
     {
         const fs::path captured = folder / "captured.txt";
-        const std::string command = std::string(EMAGPACK_PATH) + " " + arguments + " >" + captured.string() + " 2>&1";
+        const std::string command = program + " " + arguments + " >" + captured.string() + " 2>&1";
         const int status = std::system(command.c_str());
         output = ReadFile(captured);
         fs::remove(captured);
@@ -459,6 +476,83 @@ TEST_F(Command, PacksListsAndRefuses)
                         ":1: the title must be written in double quotes\n");
     EXPECT_EQ(Run("", text), 2);
     EXPECT_NE(text.find("usage:"), std::string::npos);
+}
+
+// What emagpack must never do: replace a device, a FIFO or one of its own inputs, wait on an input
+// that is not a file, read a huge file whole, or be killed half-way by a file size limit.
+TEST_F(Command, RefusesOutputsItMustNotReplaceAndInputsItCannotRead)
+{
+    WriteSampleIssue(folder);
+    const std::string manifest = (folder / "issue.manifest").string();
+    const std::string issue = (folder / "ARTICLES.DAT").string();
+    std::string text;
+    ASSERT_EQ(Run(manifest + " -o " + issue, text), 0) << text;
+    const std::string issueBytes = ReadFile(issue);
+    const std::string manifestBytes = ReadFile(manifest);
+    const std::string fifo = (folder / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string news = (folder / "news.txt").string();
+    const std::string newsLink = (folder / "news-link.txt").string();
+    fs::create_hard_link(news, newsLink);
+    const std::string sparse = (folder / "sparse.dat").string();
+    fs::resize_file(WriteFile(sparse, ""), 1u << 30);
+    // A device node of its own (the null device's numbers) rather than /dev/null itself, so that
+    // a faulty build cannot replace the machine's /dev/null; making one takes root.
+    const std::string device = (folder / "null-device").string();
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::string devices = ": is a character device, not a regular file: emagpack writes only files and will "
+                                "not replace it\n";
+    std::vector<Case> cases = {
+        {manifest + " -o " + fifo,
+         "emagpack: " + fifo + ": is a FIFO, not a regular file: emagpack writes only files and will not replace it\n"},
+        {manifest + " -o " + manifest,
+         "emagpack: " + manifest + ": is the manifest of this run: emagpack will not write over its own input\n"},
+        {manifest + " -o " + newsLink,
+         "emagpack: " + newsLink +
+             ": is the source on line 2 of the manifest of this run: emagpack will not write over its own input\n"},
+        {"--png " + issue + " " + issue + " NEWS",
+         "emagpack: " + issue + ": is the file drawn from of this run: emagpack will not write over its own input\n"},
+        {"--list /dev/zero", "emagpack: /dev/zero: is a character device, not a regular file: emagpack reads only files\n"},
+        {"--list " + fifo, "emagpack: " + fifo + ": is a FIFO, not a regular file: emagpack reads only files\n"},
+        {"--png " + (folder / "x.png").string() + " " + fifo + " NEWS",
+         "emagpack: " + fifo + ": is a FIFO, not a regular file: emagpack reads only files\n"},
+    };
+    if (haveDevice) {
+        cases.push_back({manifest + " -o " + device, "emagpack: " + device + devices});
+        cases.push_back({"--png " + device + " --image HeaderImage", "emagpack: " + device + devices});
+    }
+    alarm(60);  // an input that blocks ends the test process instead of hanging it
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.arguments, text), 1) << c.arguments;
+        EXPECT_EQ(text, c.message) << c.arguments;
+    }
+    EXPECT_EQ(fs::is_character_file(device), haveDevice);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(ReadFile(manifest), manifestBytes);
+    EXPECT_EQ(ReadFile(issue), issueBytes);
+    EXPECT_EQ(fs::hard_link_count(news), 2u);
+
+    // A sparse gigabyte is listed from its index alone: no record, and no gigabyte in memory.
+    EXPECT_EQ(Run("--list " + sparse, text), 0) << text;
+    EXPECT_NE(text.find("(no records)"), std::string::npos) << text;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at most in one run";
+
+    // Past the file size limit: a message, exit 1, no temporary file left, the old file kept.
+    EXPECT_EQ(Run("-c 'ulimit -f 1; exec " + std::string(EMAGPACK_PATH) + " " + manifest + " -o " + issue + "'", text,
+                  "/bin/sh"),
+              1);
+    EXPECT_EQ(text, "emagpack: " + issue + ": cannot write: File too large\n");
+    EXPECT_EQ(ReadFile(issue), issueBytes);
+    alarm(0);
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().string().find(issue + "."), std::string::npos) << entry.path();
 }
 
 // Width and height from a PNG's header.

@@ -1,6 +1,7 @@
 // The terminal host for real, on a pseudo-terminal whose other end this test plays: the queries
 // and their answers, the keyboard protocol pushed and popped, the palette saved and written back,
-// held keys with release reports, and the end by a signal.
+// held keys with release reports, the end by a signal, a start in the background, and a terminal
+// that stops reading.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,10 +9,12 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,13 +36,20 @@ struct PlayedTerminal {
         std::string Bytes;
     };
     std::vector<Input> Keys;
-    int TerminateAfterMs;   // SIGTERM to the program; -1 for none
+    int TerminateAfterMs;   // EndSignal to the program; -1 for none
+    int EndSignal = SIGTERM;
+    int SecondSignalAfterMs = -1;  // EndSignal again
+    int StopReadingAfterMs = -1;   // the terminal stops taking output, as on XOFF (until the program has ended)
+    bool StartInBackground = false;  // started as "emag &" in a shell, then brought back with "fg"
 };
 
 struct Session {
     std::string Output;  // everything the host wrote to the terminal
     std::string Report;  // what the program body reported
-    int ExitCode;
+    int ExitCode;        // -1 when ended by a signal
+    int KilledBy;        // the signal that ended it, or 0
+    int64_t LeftMsAfterSecondSignal;
+    bool ModesRestored;  // the terminal's modes as they were before the program started
 };
 
 std::string SlotColour(int slot)
@@ -51,6 +61,29 @@ std::string SlotColour(int slot)
 
 void Write(int fd, const std::string& bytes) { ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
+// Plays the shell of "emag &" and then "fg": the program runs in a process group that is not the
+// terminal's foreground one, so taking the terminal stops it (SIGTTOU); once it has stopped it is
+// made the foreground job and continued. Returns in the program's process; the shell's process
+// ends with the program's exit code.
+void StartAsBackgroundJob()
+{
+    pid_t program = fork();
+    if (program == 0) {
+        setpgid(0, 0);
+        return;
+    }
+    setpgid(program, program);
+    int status = 0;
+    waitpid(program, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(STDIN_FILENO, program);
+        kill(-program, SIGCONT);
+        waitpid(program, &status, 0);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
 Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
 {
     int report[2];
@@ -59,6 +92,8 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
     int slave = -1;
     winsize size{25, 80, 0, 0};
     EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    termios modesBefore{};
+    tcgetattr(slave, &modesBefore);
     pid_t child = fork();
     if (child == 0) {
         close(master);
@@ -72,6 +107,8 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDOUT_FILENO);
         close(slave);
+        if (terminal.StartInBackground)
+            StartAsBackgroundJob();
         HostStart();
         HostLeave(RunProgram(body));
     }
@@ -84,6 +121,9 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
     bool hasAnswered = false;
     size_t nextKey = 0;
     bool terminated = false;
+    bool signalledAgain = false;
+    int stopped = -1;
+    Clock::time_point secondSignal{};
     size_t scanned = 0;
     int status = 0;
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
@@ -114,20 +154,39 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
             answered = Clock::now();
         }
         auto since = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answered).count(); };
+        if (hasAnswered && stopped < 0 && terminal.StopReadingAfterMs >= 0 && since() >= terminal.StopReadingAfterMs) {
+            // The line discipline's own flow control, as a terminal sending XOFF: the program's
+            // writes block until output is resumed.
+            stopped = open(ptsname(master), O_RDWR | O_NOCTTY);
+            EXPECT_EQ(tcflow(stopped, TCOOFF), 0);
+        }
         if (hasAnswered && nextKey < terminal.Keys.size() && since() >= terminal.Keys[nextKey].AfterMs)
             Write(master, terminal.Keys[nextKey++].Bytes);
         if (hasAnswered && !terminated && terminal.TerminateAfterMs >= 0 && since() >= terminal.TerminateAfterMs) {
-            kill(child, SIGTERM);
+            kill(child, terminal.EndSignal);
             terminated = true;
         }
-        if (waitpid(child, &status, WNOHANG) == child)
+        if (hasAnswered && !signalledAgain && terminal.SecondSignalAfterMs >= 0 && since() >= terminal.SecondSignalAfterMs) {
+            kill(child, terminal.EndSignal);
+            signalledAgain = true;
+            secondSignal = Clock::now();
+        }
+        if (waitpid(child, &status, WNOHANG) == child) {
+            session.LeftMsAfterSecondSignal =
+                signalledAgain ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - secondSignal).count()
+                               : -1;
             break;
+        }
         if (Clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             ADD_FAILURE() << "the program did not end";
             break;
         }
+    }
+    if (stopped >= 0) {
+        tcflow(stopped, TCOON);
+        close(stopped);
     }
     pollfd rest{master, POLLIN, 0};
     while (poll(&rest, 1, 50) > 0 && (rest.revents & POLLIN)) {
@@ -137,9 +196,14 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
             break;
         session.Output.append(buffer, size_t(count));
     }
+    termios modesAfter{};
+    tcgetattr(master, &modesAfter);
+    session.ModesRestored = modesAfter.c_lflag == modesBefore.c_lflag && modesAfter.c_iflag == modesBefore.c_iflag &&
+                            modesAfter.c_oflag == modesBefore.c_oflag;
     close(master);
     close(report[0]);
     session.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    session.KilledBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return session;
 }
 
@@ -161,6 +225,21 @@ void WaitForeverBody()
 {
     for (;;)
         ReadKeyByte();
+}
+
+// Reads one key and reports it.
+void OneKeyBody() { dprintf(ReportFd, "key %d\n", ReadKeyByte()); }
+
+// A new page every frame: the terminal has a lot to take, all the time.
+void BusyPageBody()
+{
+    for (int frame = 0;; ++frame) {
+        for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
+            VideoMemory[cell * 2] = uint8_t('A' + (cell + frame) % 26);
+            VideoMemory[cell * 2 + 1] = uint8_t((cell + frame) & 0x7F);
+        }
+        WaitRetrace();
+    }
 }
 
 size_t Find(const std::string& text, const std::string& part) { return text.find(part); }
@@ -228,6 +307,66 @@ TEST(TerminalHostOnAPty, TerminateSignalEndsWith255AndGivesTheTerminalBack)
     EXPECT_NE(session.Output.find("\x1b]4;3;" + SlotColour(3), pop), std::string::npos);
     EXPECT_NE(session.Output.find("\x1b[?1049l", pop), std::string::npos);
     EXPECT_NE(session.Output.find("\x1b[?25h", pop), std::string::npos);
+}
+
+// Started in the background: stopped on taking the terminal, then it starts normally once brought to
+// the foreground: raw mode (the key arrives without a line end, the answers are not echoed).
+TEST(TerminalHostOnAPty, StartedInTheBackgroundRunsOnceInTheForeground)
+{
+    PlayedTerminal terminal{true, true, {{200, "a"}}, -1};
+    terminal.StartInBackground = true;
+    Session session = RunOnPty(OneKeyBody, terminal);
+    EXPECT_EQ(session.ExitCode, 0);
+    EXPECT_EQ(session.Report, "key 97\n");
+    EXPECT_EQ(Find(session.Output, "62;22c"), std::string::npos) << "the terminal's answer was echoed";
+    EXPECT_NE(Find(session.Output, "\x1b[?1049h"), std::string::npos);
+    EXPECT_TRUE(session.ModesRestored);
+}
+
+// Every signal whose default would end the process gives the terminal back: the ones that ask for
+// an end end as SIGTERM does, through the program's end with 255; the ones that report a fault
+// restore and die by the signal.
+TEST(TerminalHostOnAPty, EverySignalThatEndsTheProgramGivesTheTerminalBack)
+{
+    struct Case {
+        int Signal;
+        bool Fault;
+    };
+    const Case cases[] = {{SIGQUIT, false},   {SIGUSR1, false}, {SIGUSR2, false}, {SIGALRM, false},
+                          {SIGVTALRM, false}, {SIGPROF, false}, {SIGXCPU, false}, {SIGXFSZ, false},
+                          {SIGPOLL, false},   {SIGPWR, false},  {SIGRTMIN, false}, {SIGRTMAX, false},
+                          {SIGTRAP, true},    {SIGSYS, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.Signal));
+        PlayedTerminal terminal{true, true, {}, 150};
+        terminal.EndSignal = c.Signal;
+        Session session = RunOnPty(WaitForeverBody, terminal);
+        if (c.Fault) {
+            EXPECT_EQ(session.KilledBy, c.Signal);
+        } else {
+            EXPECT_EQ(session.ExitCode, 255);
+        }
+        size_t pop = Find(session.Output, "\x1b[<u");
+        ASSERT_NE(pop, std::string::npos);
+        EXPECT_NE(session.Output.find("\x1b]4;3;" + SlotColour(3), pop), std::string::npos);
+        EXPECT_NE(session.Output.find("\x1b[?1049l", pop), std::string::npos);
+        EXPECT_NE(session.Output.find("\x1b[?25h", pop), std::string::npos);
+        EXPECT_TRUE(session.ModesRestored);
+    }
+}
+
+// A terminal that stops reading (a hung link): the program is blocked writing frames; the first
+// SIGTERM cannot get through, the second leaves at once with 255 and the modes set back.
+TEST(TerminalHostOnAPty, SecondSignalLeavesAtOnceWhenTheTerminalStopsReading)
+{
+    PlayedTerminal terminal{true, true, {}, 1000};
+    terminal.StopReadingAfterMs = 200;
+    terminal.SecondSignalAfterMs = 1300;
+    Session session = RunOnPty(BusyPageBody, terminal);
+    EXPECT_EQ(session.ExitCode, 255);
+    EXPECT_GE(session.LeftMsAfterSecondSignal, 0);
+    EXPECT_LT(session.LeftMsAfterSecondSignal, 1000);
+    EXPECT_TRUE(session.ModesRestored);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ bool SauceIceColours(std::span<const uint8_t> source)
 }
 
 bool ConvertAnsi(std::span<const uint8_t> source, std::vector<uint8_t>& body, bool& iceColours,
-                 std::string& error)
+                 PackError& error)
 {
     Canvas canvas;
     ParseState state = ParseState::Text;
@@ -285,7 +285,7 @@ bool ConvertAnsi(std::span<const uint8_t> source, std::vector<uint8_t>& body, bo
         }
     }
     if (canvas.TooLong) {
-        error = "the art is longer than 409 rows";
+        error.Reason = "the art is longer than 409 rows";
         return false;
     }
     canvas.Cells.resize(size_t(canvas.Extent) * BodyColumns * 2);

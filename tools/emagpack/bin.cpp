@@ -18,14 +18,14 @@ SourceKind SourceKindOf(std::string_view path)
     return SourceKind::Unknown;
 }
 
-bool ConvertBin(std::span<const uint8_t> source, std::vector<uint8_t>& body, std::string& error)
+bool ConvertBin(std::span<const uint8_t> source, std::vector<uint8_t>& body, PackError& error)
 {
     if (source.size() % BodyRowBytes != 0) {
-        error = "size " + std::to_string(source.size()) + " is not a multiple of 160 (whole rows of 80 cells)";
+        error.Reason = "size " + std::to_string(source.size()) + " is not a multiple of 160 (whole rows of 80 cells)";
         return false;
     }
     if (source.size() > size_t(MaxBodyRows) * BodyRowBytes) {
-        error = "size " + std::to_string(source.size()) + " is more than 409 rows (65,440 bytes)";
+        error.Reason = "size " + std::to_string(source.size()) + " is more than 409 rows (65,440 bytes)";
         return false;
     }
     body.assign(source.begin(), source.end());

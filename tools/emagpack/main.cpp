@@ -1,9 +1,13 @@
 // emagpack: builds an issue's ARTICLES.DAT from a manifest, or lists and checks one.
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "articles/format.h"
 #include "converters.h"
+#include "files.h"
 #include "pack.h"
 #include "picture.h"
 
@@ -15,17 +19,27 @@ const char Usage[] =
     "       emagpack --png OUT.png ARTICLES.DAT TITLE [ROWS]   draw a record's body (its first ROWS rows)\n"
     "       emagpack --png OUT.png --image NAME         draw a built-in image (MainMenuImage, ...)\n";
 
+int Fail(const PackError& error)
+{
+    std::fprintf(stderr, "emagpack: %s\n", Describe(error).c_str());
+    return 1;
+}
+
+// Reads only the index's region and the file's size: the bodies are checked against the size.
 int List(const std::string& path)
 {
-    std::vector<uint8_t> file;
-    std::string error;
-    if (!ReadWholeFile(path, file, error)) {
-        std::fprintf(stderr, "emagpack: %s: %s\n", path.c_str(), error.c_str());
-        return 1;
-    }
+    InputFile file;
+    PackError error;
+    std::vector<uint8_t> region;
+    if (!OpenInput(path, file, error))
+        return Fail(error);
+    const bool read = ReadInputAt(file, 0, size_t(std::min<uint64_t>(file.Bytes, IndexRegionBytes)), region, error);
+    CloseInput(file);
+    if (!read)
+        return Fail(error);
     std::string table;
     std::string problems;
-    const bool valid = ListArticlesFile(file, table, problems);
+    const bool valid = ListArticlesFile(region, file.Bytes, table, problems);
     std::fputs(table.c_str(), stdout);
     if (valid)
         return 0;
@@ -35,15 +49,12 @@ int List(const std::string& path)
 
 int Pack(const std::string& manifest, const std::string& output)
 {
-    std::string error;
+    PackError error;
     std::string notes;
     const bool packed = PackIssue(manifest, output, error, notes);
     if (!notes.empty())
         std::fprintf(stderr, "%s", notes.c_str());
-    if (packed)
-        return 0;
-    std::fprintf(stderr, "emagpack: %s\n", error.c_str());
-    return 1;
+    return packed ? 0 : Fail(error);
 }
 
 // A row count from the command line: 1 to 409, or 0 when it is not one.
@@ -57,24 +68,19 @@ int RowCount(const std::string& text)
 
 int Draw(const std::string& output, const std::string& source, const std::string& name, int maxRows)
 {
-    std::string error;
-    bool drawn;
-    if (source == "--image") {
-        drawn = DrawImagePng(name, output, error);
-    } else {
-        std::vector<uint8_t> file;
-        drawn = ReadWholeFile(source, file, error) && DrawRecordPng(file, name, maxRows, output, error);
-    }
-    if (drawn)
-        return 0;
-    std::fprintf(stderr, "emagpack: %s: %s\n", source == "--image" ? output.c_str() : source.c_str(), error.c_str());
-    return 1;
+    PackError error;
+    const bool drawn = source == "--image" ? DrawImagePng(name, output, error)
+                                           : DrawRecordPng(source, name, maxRows, output, error);
+    return drawn ? 0 : Fail(error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Past a file size limit a write fails with EFBIG instead: the temporary file is removed and
+    // the run ends with a message rather than being killed half-way.
+    signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "--list")
         return List(args[1]);

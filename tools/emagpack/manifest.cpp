@@ -121,9 +121,11 @@ bool ParseEntry(const std::vector<Token>& tokens, ManifestEntry& entry, std::str
 
 }  // namespace
 
-bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, std::string& error)
+bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, PackError& error)
 {
     entries.clear();
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     std::vector<Token> tokens;
     std::string reason;
     int lineNumber = 0;
@@ -134,19 +136,22 @@ bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, s
 
         ManifestEntry entry{lineNumber, 0, "", "", ""};
         if (!SplitLine(line, tokens, reason) || (!tokens.empty() && !ParseEntry(tokens, entry, reason))) {
-            error = "line " + std::to_string(lineNumber) + ": " + reason;
+            error.Line = lineNumber;
+            error.Reason = reason;
             return false;
         }
         if (tokens.empty())
             continue;
         if (entries.size() == size_t(MaxArticles)) {
-            error = "line " + std::to_string(lineNumber) + ": more than 255 records";
+            error.Line = lineNumber;
+            error.Reason = "more than 255 records";
             return false;
         }
         entries.push_back(std::move(entry));
     }
     if (entries.empty()) {
-        error = "line " + std::to_string(lineNumber) + ": the manifest lists no records";
+        error.Line = 0;
+        error.Reason = "the manifest lists no records";
         return false;
     }
     return true;

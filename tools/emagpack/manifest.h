@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pack_error.h"
+
 struct ManifestEntry {
     int Line;            // 1-based line of the manifest
     uint8_t Category;
@@ -22,5 +24,6 @@ struct ManifestEntry {
     std::string Author;  // code page 437 bytes
 };
 
-// Reads a whole manifest. On failure error reads "line N: reason".
-bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, std::string& error);
+// Reads a whole manifest (a UTF-8 byte-order mark at its start is skipped). On failure error holds
+// the line (0 when the fault is the whole manifest's) and the reason.
+bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, PackError& error);

@@ -13,6 +13,7 @@
 #include "articles/format.h"
 #include "converters.h"
 #include "cp437.h"
+#include "files.h"
 #include "manifest.h"
 
 namespace {
@@ -24,14 +25,14 @@ void PutLittleEndian(uint8_t* at, uint32_t value)
 }
 
 bool ConvertSource(const std::string& path, std::span<const uint8_t> source, std::vector<uint8_t>& body,
-                   std::string& reason, std::string& notes)
+                   PackError& error, std::string& notes)
 {
     switch (SourceKindOf(path)) {
-    case SourceKind::Bin: return ConvertBin(source, body, reason);
-    case SourceKind::Text: return ConvertText(source, body, reason);
+    case SourceKind::Bin: return ConvertBin(source, body, error);
+    case SourceKind::Text: return ConvertText(source, body, error);
     case SourceKind::Ansi: {
         bool ice = false;
-        if (!ConvertAnsi(source, body, ice, reason))
+        if (!ConvertAnsi(source, body, ice, error))
             return false;
         bool brightBackground = false;
         for (size_t i = 1; i < body.size(); i += 2)
@@ -42,13 +43,8 @@ bool ConvertSource(const std::string& path, std::span<const uint8_t> source, std
     }
     case SourceKind::Unknown: break;
     }
-    reason = "unknown kind of source (the name must end in .bin, .ans or .txt)";
+    error.Reason = "unknown kind of source (the name must end in .bin, .ans or .txt)";
     return false;
-}
-
-std::string SystemReason(const char* what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
 }
 
 }  // namespace
@@ -79,31 +75,12 @@ std::vector<uint8_t> BuildArticlesFile(const std::vector<PackedArticle>& article
     return file;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = SystemReason("cannot open");
-        return false;
-    }
-    bytes.clear();
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        error = "cannot read";
-    return !failed;
-}
-
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error)
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, PackError& error)
 {
     std::string temporary = path + ".XXXXXX";
     const int file = mkstemp(temporary.data());
     if (file < 0) {
-        error = path + ": " + SystemReason("cannot create a temporary file");
+        error = {path, 0, SystemReason("cannot create a temporary file")};
         return false;
     }
     const mode_t mask = umask(0);
@@ -119,27 +96,26 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     }
     written = written && fsync(file) == 0;
     const int writeError = errno;
-    written = close(file) == 0 && written;
+    written = (close(file) == 0 || errno == EINTR) && written;  // EINTR: closed all the same
     if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
     errno = written ? errno : writeError;
-    error = path + ": " + SystemReason(written ? "cannot rename the temporary file" : "cannot write");
+    error = {path, 0, SystemReason(written ? "cannot rename the temporary file" : "cannot write")};
     unlink(temporary.c_str());
     return false;
 }
 
-bool PackIssue(const std::string& manifestPath, const std::string& outputPath, std::string& error,
+bool PackIssue(const std::string& manifestPath, const std::string& outputPath, PackError& error,
                std::string& notes)
 {
+    std::vector<FileIdentity> inputs(1);
     std::vector<uint8_t> text;
-    std::string reason;
-    if (!ReadWholeFile(manifestPath, text, reason)) {
-        error = manifestPath + ": " + reason;
+    if (!ReadInput(manifestPath, MaxSourceBytes, text, inputs[0], error))
         return false;
-    }
+    inputs[0].Role = "the manifest";
     std::vector<ManifestEntry> entries;
-    if (!ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, entries, reason)) {
-        error = manifestPath + ":" + reason.substr(5);  // "line N: ..." becomes "path:N: ..."
+    if (!ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, entries, error)) {
+        error.File = manifestPath;
         return false;
     }
 
@@ -147,15 +123,17 @@ bool PackIssue(const std::string& manifestPath, const std::string& outputPath, s
     std::vector<PackedArticle> articles;
     std::map<std::string, int> titleLines;
     for (const ManifestEntry& entry : entries) {
-        const std::string where = manifestPath + ":" + std::to_string(entry.Line) + ": " + entry.Source;
         const std::string sourcePath = (folder / entry.Source).string();
         std::vector<uint8_t> source;
         PackedArticle article{entry.Category, entry.Title, entry.Author, {}};
-        if (!ReadWholeFile(sourcePath, source, reason) ||
-            !ConvertSource(entry.Source, source, article.Body, reason, notes)) {
-            error = where + ": " + reason;
+        inputs.push_back({});
+        if (!ReadInput(sourcePath, MaxSourceBytes, source, inputs.back(), error) ||
+            !ConvertSource(entry.Source, source, article.Body, error, notes)) {
+            error.File = sourcePath;
+            error.Reason += " (the source on line " + std::to_string(entry.Line) + " of " + manifestPath + ")";
             return false;
         }
+        inputs.back().Role = "the source on line " + std::to_string(entry.Line) + " of the manifest";
         std::string upper = entry.Title;
         for (char& c : upper)
             c = char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
@@ -166,20 +144,20 @@ bool PackIssue(const std::string& manifestPath, const std::string& outputPath, s
         }
         articles.push_back(std::move(article));
     }
-    return WriteFileAtomically(outputPath, BuildArticlesFile(articles), error);
+    return CheckOutput(outputPath, inputs, error) && WriteFileAtomically(outputPath, BuildArticlesFile(articles), error);
 }
 
-bool ListArticlesFile(std::span<const uint8_t> file, std::string& table, std::string& problems)
+bool ListArticlesFile(std::span<const uint8_t> region, uint64_t fileBytes, std::string& table, std::string& problems)
 {
-    const IndexScan scan = ScanIndex(file.data(), file.size(), file.size());
+    const IndexScan scan = ScanIndex(region.data(), region.size(), fileBytes);
     char line[256];
     std::snprintf(line, sizeof line, "%3s  %-30s  %-34s  %3s  %8s  %5s  %4s\n", "#", "title", "author", "cat", "offset",
                   "size", "rows");
     table = line;
     problems.clear();
     for (int i = 0; i < scan.Count; ++i) {
-        const ArticleRecord record = RecordAt(file.data() + size_t(i) * RecordBytes);
-        const RecordFault fault = CheckRecord(record, file.size());
+        const ArticleRecord record = RecordAt(region.data() + size_t(i) * RecordBytes);
+        const RecordFault fault = CheckRecord(record, fileBytes);
         ArticleRecord shown = record;
         MendRecord(shown);
         auto padded = [](const auto& name, int width) {
@@ -195,7 +173,7 @@ bool ListArticlesFile(std::span<const uint8_t> file, std::string& table, std::st
     }
     const size_t indexEnd = size_t(scan.Count) * RecordBytes;
     if (scan.End == IndexEnd::ShortRecord) {
-        problems += std::to_string(file.size() - indexEnd) + " bytes after record " + std::to_string(scan.Count - 1) +
+        problems += std::to_string(fileBytes - indexEnd) + " bytes after record " + std::to_string(scan.Count - 1) +
                     " are too few for a record and end the file: the reader stops with error 100\n";
     } else if (scan.End == IndexEnd::TooManyRecords) {
         problems += "more than 255 records: the reader keeps only the first 255\n";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pack_error.h"
+
 struct PackedArticle {
     uint8_t Category;
     std::string Title;   // code page 437, at most 30 bytes
@@ -17,17 +19,21 @@ struct PackedArticle {
 // zeros that ends the index whatever the first body holds, then the bodies in index order.
 std::vector<uint8_t> BuildArticlesFile(const std::vector<PackedArticle>& articles);
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// The most a source or a manifest may hold: far more than a body of at most 65,535 bytes needs,
+// however its colours are written, and little enough to read whole.
+inline constexpr uint64_t MaxSourceBytes = 4 * 1024 * 1024;
 
 // Writes a temporary file beside path and renames it over path, so that a failed run leaves any
 // earlier file untouched.
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, PackError& error);
 
 // Reads the manifest and every source, converts and checks them, and writes the file. On failure
-// error names the manifest line or the source file and the reason; notes collects warnings.
-bool PackIssue(const std::string& manifestPath, const std::string& outputPath, std::string& error,
+// error names the file (the manifest, a source or the output), the line and the reason; notes
+// collects warnings. The output may not be one of the inputs nor anything but a regular file.
+bool PackIssue(const std::string& manifestPath, const std::string& outputPath, PackError& error,
                std::string& notes);
 
 // The index as a table (number, title, author, category, offset, size, rows), and every way the
-// file breaks the reader's rules; true when it breaks none.
-bool ListArticlesFile(std::span<const uint8_t> file, std::string& table, std::string& problems);
+// file breaks the reader's rules; true when it breaks none. region is the start of the file, as
+// much of it as the index can take up (IndexRegionBytes); fileBytes is the whole file's size.
+bool ListArticlesFile(std::span<const uint8_t> region, uint64_t fileBytes, std::string& table, std::string& problems);

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "pack_error.h"
+
 // The body of the first record whose title matches (without regard to the case of a-z, as the
-// reader looks titles up) in an ARTICLES.DAT held in memory: all its rows, or at most maxRows.
-bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, int maxRows, const std::string& output,
-                   std::string& error);
+// reader looks titles up) in the ARTICLES.DAT at path: all its rows, or at most maxRows. Only the
+// index and that body are read; the output may not be the file itself.
+bool DrawRecordPng(const std::string& path, const std::string& title, int maxRows, const std::string& output,
+                   PackError& error);
 
 // A built-in image by its name (MainMenuImage, IntroImage, ...), all of its rows.
-bool DrawImagePng(const std::string& name, const std::string& output, std::string& error);
+bool DrawImagePng(const std::string& name, const std::string& output, PackError& error);
 
 // The built-in images' names, one line each, for messages.
 std::string ImageNames();

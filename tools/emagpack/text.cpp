@@ -114,7 +114,7 @@ bool LayOutLine(const std::vector<int>& units, uint8_t& attribute, uint8_t* row,
 
 }  // namespace
 
-bool ConvertText(std::span<const uint8_t> source, std::vector<uint8_t>& body, std::string& error)
+bool ConvertText(std::span<const uint8_t> source, std::vector<uint8_t>& body, PackError& error)
 {
     std::string_view text(reinterpret_cast<const char*>(source.data()), source.size());
     std::u32string ignored;
@@ -133,13 +133,15 @@ bool ConvertText(std::span<const uint8_t> source, std::vector<uint8_t>& body, st
         ++lineNumber;
 
         if (lineNumber > MaxBodyRows) {
-            error = "line " + std::to_string(lineNumber) + ": more than 409 rows";
+            error.Line = lineNumber;
+            error.Reason = "more than 409 rows";
             return false;
         }
         body.resize(body.size() + size_t(BodyColumns) * 2);
         uint8_t* row = body.data() + body.size() - size_t(BodyColumns) * 2;
         if (!LineUnits(line, utf8, units, reason) || !LayOutLine(units, attribute, row, reason)) {
-            error = "line " + std::to_string(lineNumber) + ": " + reason;
+            error.Line = lineNumber;
+            error.Reason = reason;
             return false;
         }
     }

@@ -4,11 +4,14 @@
 //
 //   /dev/tty     the UI (raw mode, alternate screen); standard output stays the program's own
 //   clock        CLOCK_MONOTONIC, one frame every 1/70.086 s (14,268,184.8 ns)
-//   signals      INT TERM HUP: end requested (a second one ends at once); TSTP: give the terminal
-//                back and stop; CONT: retake and redraw; WINCH: check the size; SEGV BUS FPE ILL
-//                ABRT: give the terminal back, then die as the signal says. Handlers only record
-//                and wake the loop through a pipe, except the emergency restore, which only calls
-//                write() and tcsetattr().
+//   signals      INT TERM HUP, and every other signal whose default would end the process (QUIT,
+//                USR1, ALRM, XCPU, the real-time ones...): end requested (a second one ends at
+//                once, exit 255); TSTP: give the terminal back and stop; CONT: retake and redraw;
+//                WINCH: check the size; SEGV BUS FPE ILL ABRT TRAP SYS: give the terminal back,
+//                then die as the signal says; PIPE is ignored. Handlers only record and wake the
+//                loop through a pipe, except the emergency restore, which uses only
+//                async-signal-safe calls and gives up on a terminal that does not read within
+//                EmergencyWriteNs.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -41,6 +44,7 @@ constexpr int64_t NsPerMs = 1'000'000;
 constexpr int NeededColumns = PageColumns;
 constexpr int NeededRows = PageRows;
 constexpr int ExitAfterSecondSignal = 255;
+constexpr int64_t EmergencyWriteNs = 250 * NsPerMs;
 
 // Undo actions as byte strings, written newest first; the saved terminal modes go back last.
 // One stack serves the normal end, a stop (TSTP) and the emergency path of a crash.
@@ -104,6 +108,40 @@ bool WriteAll(int fd, const char* bytes, size_t count)
     return true;
 }
 
+// Signal-safe. Writes what the terminal takes until the deadline and drops the rest: a terminal
+// that has stopped reading must not keep the program from leaving.
+void WriteBefore(int fd, const char* bytes, size_t count, int64_t deadlineNs)
+{
+    while (count > 0) {
+        ssize_t written = write(fd, bytes, count);
+        if (written > 0) {
+            bytes += written;
+            count -= size_t(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        int64_t remaining = deadlineNs - NowNs();
+        if (written == 0 || errno != EAGAIN || remaining <= 0)
+            return;
+        pollfd writable{fd, POLLOUT, 0};
+        if (poll(&writable, 1, int((remaining + NsPerMs - 1) / NsPerMs)) < 0 && errno != EINTR)
+            return;
+    }
+}
+
+// Signal-safe. Sets the saved modes again at once; input not yet read is dropped, so that it does
+// not reach the shell. False when the modes could not be set.
+bool SetSavedModesNow()
+{
+    tcflush(Tty, TCIFLUSH);
+    while (tcsetattr(Tty, TCSANOW, &SavedModes) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 void PushRestore(std::string_view undo)
 {
     if (Restore.Count == int(std::size(Restore.SegmentStart)) ||
@@ -127,7 +165,32 @@ void UnwindRestoreStack()
     }
     Restore.Length = 0;
     if (ModesSaved) {
-        tcsetattr(Tty, TCSAFLUSH, &SavedModes);
+        while (tcsetattr(Tty, TCSAFLUSH, &SavedModes) != 0 && errno == EINTR) {
+        }
+        ModesSaved = 0;
+    }
+}
+
+// Signal-safe. The restore when the program must leave now (a second end signal, a crash): the
+// frame bytes still queued are dropped, the undo is written without blocking for a short while at
+// most, and the modes are set without waiting for the output to drain.
+void UnwindRestoreStackNow()
+{
+    int flags = fcntl(Tty, F_GETFL);
+    if (flags >= 0)
+        fcntl(Tty, F_SETFL, flags | O_NONBLOCK);
+    tcflush(Tty, TCOFLUSH);
+    int64_t deadline = NowNs() + EmergencyWriteNs;
+    int end = Restore.Length;
+    while (Restore.Count > 0) {
+        int start = Restore.SegmentStart[--Restore.Count];
+        if (!TerminalGone)
+            WriteBefore(Tty, Restore.Bytes + start, size_t(end - start), deadline);
+        end = start;
+    }
+    Restore.Length = 0;
+    if (ModesSaved) {
+        SetSavedModesNow();
         ModesSaved = 0;
     }
 }
@@ -143,8 +206,9 @@ void Wake()
 void OnEndSignal(int)
 {
     if (EndSignals != 0) {
-        // Asked twice: the orderly end is not coming quickly enough.
-        UnwindRestoreStack();
+        // Asked twice: the orderly end is not coming quickly enough (perhaps blocked writing
+        // to a terminal that no longer reads).
+        UnwindRestoreStackNow();
         _exit(ExitAfterSecondSignal);
     }
     EndSignals = 1;
@@ -171,31 +235,44 @@ void OnResizeSignal(int)
 
 void OnCrashSignal(int signalNumber)
 {
-    UnwindRestoreStack();
+    UnwindRestoreStackNow();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
 }
 
-void InstallSignal(int signalNumber, void (*handler)(int), int flags)
+// Interrupted calls are restarted (a stop and continue must not make tcsetattr or a read fail);
+// the loop's own waits (poll, clock_nanosleep) return early all the same.
+bool InstallSignal(int signalNumber, void (*handler)(int), int flags)
 {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = flags;
+    action.sa_flags = flags | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
+    return sigaction(signalNumber, &action, nullptr) == 0;
 }
 
-void InstallSignals()
+bool InstallSignals()
 {
-    InstallSignal(SIGINT, OnEndSignal, 0);
-    InstallSignal(SIGTERM, OnEndSignal, 0);
-    InstallSignal(SIGHUP, OnEndSignal, 0);
-    InstallSignal(SIGTSTP, OnStopSignal, 0);
-    InstallSignal(SIGCONT, OnContinueSignal, 0);
-    InstallSignal(SIGWINCH, OnResizeSignal, 0);
-    InstallSignal(SIGPIPE, SIG_IGN, 0);
-    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        InstallSignal(crash, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
+    bool installed = true;
+    // Every signal whose default ends the process and that the system lets a program catch.
+    for (int end : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                    SIGXFSZ, SIGPOLL})
+        installed = InstallSignal(end, OnEndSignal, 0) && installed;
+#ifdef SIGPWR
+    installed = InstallSignal(SIGPWR, OnEndSignal, 0) && installed;
+#endif
+#ifdef SIGSTKFLT
+    installed = InstallSignal(SIGSTKFLT, OnEndSignal, 0) && installed;
+#endif
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
+        installed = InstallSignal(realTime, OnEndSignal, 0) && installed;
+    installed = InstallSignal(SIGTSTP, OnStopSignal, 0) && installed;
+    installed = InstallSignal(SIGCONT, OnContinueSignal, 0) && installed;
+    installed = InstallSignal(SIGWINCH, OnResizeSignal, 0) && installed;
+    installed = InstallSignal(SIGPIPE, SIG_IGN, 0) && installed;
+    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        installed = InstallSignal(crash, OnCrashSignal, SA_RESETHAND | SA_NODEFER) && installed;
+    return installed;
 }
 
 void WriteTty(std::string_view bytes)
@@ -210,10 +287,14 @@ void FlushFrame()
     Frame.Length = 0;
 }
 
-void SetRawMode()
+// False when the terminal's modes cannot be read or set. Started in the background, the first
+// tcsetattr stops the program (SIGTTOU) until it is brought to the foreground; it is retried then.
+bool SetRawMode()
 {
-    if (tcgetattr(Tty, &SavedModes) != 0)
-        return;
+    while (tcgetattr(Tty, &SavedModes) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
     ModesSaved = 1;
     termios raw = SavedModes;
     raw.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
@@ -222,15 +303,24 @@ void SetRawMode()
     raw.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(Tty, TCSAFLUSH, &raw);
+    while (tcsetattr(Tty, TCSAFLUSH, &raw) != 0) {
+        if (errno != EINTR) {
+            ModesSaved = 0;
+            return false;
+        }
+    }
+    return true;
 }
 
 // Takes the terminal over (again after a stop): raw mode, alternate screen, the host's keyboard
 // protocol; each step puts its undo on the stack.
 void TakeTerminal()
 {
-    if (!ModesSaved)
-        SetRawMode();
+    if (!ModesSaved && !SetRawMode()) {
+        // Without raw mode keys would wait for a line end: end as for a terminal that went away.
+        TerminalGone = true;
+        return;
+    }
     Frame.Length = 0;
     AppendBytes(Frame, Sequence::EndSynchronized);
     AppendBytes(Frame, Sequence::ResetColours);
@@ -286,7 +376,10 @@ void ApplyKey(const InputEvent& event, int64_t nowNs)
 void DrainWakePipe()
 {
     char bytes[64];
-    while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
+    for (;;) {
+        ssize_t count = read(WakePipe[0], bytes, sizeof bytes);
+        if (count <= 0 && !(count < 0 && errno == EINTR))
+            return;
     }
 }
 
@@ -327,7 +420,11 @@ void WaitForEvents(int64_t deadlineNs)
     }
     int watchedCount = TerminalGone ? 0 : 1;
     pollfd* first = TerminalGone ? &watched[1] : &watched[0];
-    poll(first, nfds_t(watchedCount + 1), timeoutMs);
+    if (poll(first, nfds_t(watchedCount + 1), timeoutMs) < 0 && errno != EINTR) {
+        // The wait itself fails: ending beats spinning.
+        TerminalGone = true;
+        return;
+    }
     if (!TerminalGone && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
         TerminalGone = true;
     DrainWakePipe();
@@ -468,13 +565,9 @@ void HostStart()
         std::fprintf(stderr, "emag: no terminal to run in (/dev/tty cannot be opened: %s)\n", std::strerror(errno));
         std::exit(1);
     }
-    if (pipe(WakePipe) != 0) {
+    if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         std::fprintf(stderr, "emag: %s\n", std::strerror(errno));
         std::exit(1);
-    }
-    for (int fd : WakePipe) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     StandardOutputIsTty = isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0);
 
@@ -482,8 +575,14 @@ void HostStart()
     ResetInputDecoder(Decoder);
     ResetKeyTiming(Timing, false);
     ResetTerminalAnswers(Answers);
-    InstallSignals();
-    SetRawMode();
+    if (!InstallSignals()) {
+        std::fprintf(stderr, "emag: cannot catch the signals that end it: %s\n", std::strerror(errno));
+        std::exit(1);
+    }
+    if (!SetRawMode()) {
+        std::fprintf(stderr, "emag: cannot set the terminal's modes: %s\n", std::strerror(errno));
+        std::exit(1);
+    }
     Ask(Answers);
     Capabilities = DecideCapabilities(Answers, std::getenv("COLORTERM"), std::getenv("TERM"));
     Settings = {Capabilities.Mode, Capabilities.Synchronized, true};

@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/window/keys.h"
+#include "platform/window/x11.h"
 
 namespace {
 
@@ -96,6 +97,17 @@ void CatchEndSignals() {
 }
 
 uint64_t CurrentFrame() { return FrameAt(Now()); }
+
+// True when SDL runs on a driver that shows nothing (offscreen, dummy) without having been asked
+// for it by name: it fell back to one because no display could be reached.
+bool FellBackToNoDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string names = asked != nullptr ? std::string(",") + asked + "," : "";
+    return names.find(std::string(",") + driver + ",") == std::string::npos;
+}
 
 [[noreturn]] void FailToStart(const char* what) {
     std::fprintf(stderr, "emag-window: %s: %s\n", what, SDL_GetError());
@@ -260,6 +272,9 @@ void TakeEvent(const SDL_Event& event) {
     case SDL_QUIT:
         WindowClosed = true;
         break;
+    case SDL_SYSWMEVENT:
+        NoteX11Event(event);
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             WindowClosed = true;
@@ -361,7 +376,12 @@ void HostStart() {
     CatchEndSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) FailToStart("cannot start SDL video");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) FailToStart("cannot open a window");
+    if (FellBackToNoDisplay()) {
+        SDL_SetError("no display to open it on (DISPLAY and WAYLAND_DISPLAY name none that answers); "
+                     "SDL_VIDEODRIVER=offscreen runs without one");
+        FailToStart("cannot open a window");
+    }
     Window = SDL_CreateWindow("emag", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) FailToStart("cannot open a window");
@@ -370,6 +390,7 @@ void HostStart() {
     if (!Renderer) FailToStart("cannot draw in the window");
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, ScreenWidth, ScreenHeight);
     if (!Texture) FailToStart("cannot make the page's texture");
+    WatchX11Window(Window);  // after the renderer, which may have made the window again
     SDL_StartTextInput();
     PendingOutput.reserve(256);
     StartNanoseconds = Now();
@@ -417,14 +438,18 @@ void HostWriteStandardOutput(const char* bytes, int count) {
     PendingOutput.append(bytes, count);
 }
 
-bool HostEndRequested() { return SignalArrived || WindowClosed; }
+bool HostEndRequested() { return SignalArrived || WindowClosed || X11WindowGone(); }
 
 void HostLeave(int exitCode) {
     const std::string lastLines = PageText(OutputStartRow >= 0 ? OutputStartRow : BiosCursorRow);
-    SDL_DestroyTexture(Texture);
-    SDL_DestroyRenderer(Renderer);
-    SDL_DestroyWindow(Window);
-    SDL_Quit();
+    // A window another client destroyed leaves nothing to give back, and SDL's end would put
+    // Xlib's default error handler back before the errors still owed for it arrive.
+    if (!X11WindowGone()) {
+        SDL_DestroyTexture(Texture);
+        SDL_DestroyRenderer(Renderer);
+        SDL_DestroyWindow(Window);
+        SDL_Quit();
+    }
     std::fwrite(lastLines.data(), 1, lastLines.size(), stdout);
     std::fwrite(PendingOutput.data(), 1, PendingOutput.size(), stdout);
     std::fflush(stdout);
