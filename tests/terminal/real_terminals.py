@@ -49,6 +49,7 @@ VGA = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xA
        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
 SLOT_OF_TEXT_COLOUR = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
 BLANK_GLYPHS = (0x00, 0x20, 0xFF)
+SHADE_GLYPHS = (0xB0, 0xB1, 0xB2)
 
 
 # ---- the terminal side: run inside the terminal by the scripts below ----
@@ -156,6 +157,15 @@ def near(a, b, tolerance):
     return all(abs(x - y) <= tolerance for x, y in zip(unpack(a), unpack(b)))
 
 
+def between(colour, a, b, tolerance):
+    """The colour lies on the line from a to b: a blend of the two."""
+    c, a, b = unpack(colour), unpack(a), unpack(b)
+    span = [y - x for x, y in zip(a, b)]
+    length = sum(d * d for d in span)
+    t = 0.0 if length == 0 else max(0.0, min(1.0, sum((z - x) * d for x, z, d in zip(a, c, span)) / length))
+    return all(abs(z - (x + t * d)) <= tolerance for x, z, d in zip(a, c, span))
+
+
 def dominant(pixels):
     import numpy as np
     values, counts = np.unique(pixels, return_counts=True)
@@ -213,6 +223,9 @@ def compare(cells, page, colours, mode, skip=()):
             elif glyph == 0xDB:
                 right = near(shown, foreground, tolerance)
                 seams += int(sum(1 for p in set(pixels.tolist()) if not near(p, foreground, tolerance)) > 0)
+            elif glyph in SHADE_GLYPHS:
+                # Drawn as a dot pattern, or (alacritty) as one colour between the two.
+                right = between(shown, background, foreground, tolerance)
             else:
                 right = near(shown, background, tolerance) or near(shown, foreground, tolerance)
             if not right:
