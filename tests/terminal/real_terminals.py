@@ -399,13 +399,14 @@ exec sleep 3600
         bright = between = 0
         for row in range(25):
             for column in range(80):
-                attribute = page[(row * 80 + column) * 2 + 1]
-                full = self.mode.shows(colours[attribute >> 4 & 7])
+                glyph, attribute = page[(row * 80 + column) * 2], page[(row * 80 + column) * 2 + 1]
+                # The colour that fills the cell: the background, or the foreground of a full block.
+                full = self.mode.shows(colours[attribute & 15 if glyph == 0xDB else attribute >> 4 & 7])
                 if brightness(full) < 200:
                     continue
                 bright += 1
                 shown = dominant(cells[row][column])
-                if 0.08 * brightness(full) < brightness(shown) < 0.85 * brightness(full):
+                if 0.08 * brightness(full) < brightness(shown) < 0.8 * brightness(full):
                     between += 1
         return between / bright if bright else 0.0
 
@@ -472,11 +473,16 @@ exec sleep 3600
 
         # A fade out: one screenshot in its middle.
         self.key("Escape")
-        deadline = time.monotonic() + 3.0
-        best = 0.0
-        while time.monotonic() < deadline and best < 0.5:
-            best = max(best, self.mid_fade(self.shot(), intro_page, intro_colours))
-        if best >= 0.5:
+        # Half the bright cells in between; a fifth with the 16 colours, where a colour with no
+        # nearer one between it and black (red, blue) goes dark at once half way.
+        wanted = 0.2 if self.mode.name == "16" else 0.5
+        # Screenshots as fast as they come for the fade's 0.9 s and a margin; judged afterwards.
+        deadline = time.monotonic() + 2.0
+        shots = []
+        while time.monotonic() < deadline:
+            shots.append(self.shot())
+        best = max(self.mid_fade(cells, intro_page, intro_colours) for cells in shots)
+        if best >= wanted:
             self.matrix["fades"] = "yes"
         else:
             self.failures.append("fade: no screenshot between the full colours and black (best %.0f%% of the "
