@@ -247,8 +247,9 @@ class Run:
         self.failures = []
         self.matrix = {"terminal": name, "version": "", "mode": "", "after fade": "no", "fades": "no",
                        "past release": "-", "seamless": "-", "restored": "no"}
-        self.processes = []
         self.shots = 0
+        # tmux's server and screen's session leave the terminal's process group: ended by name.
+        self.session_name = "emag-real-%d" % os.getpid()
 
     # -- set-up --
 
@@ -286,10 +287,10 @@ exec sleep 3600
 """
         if self.name == "tmux":
             open(os.path.join(w, "tmux.conf"), "w").write("set -g status off\n")
-            outer += f'exec tmux -L emag-real-{os.getpid()} -f "{w}/tmux.conf" new-session sh "{w}/inner.sh"\n'
+            outer += f'exec tmux -L {self.session_name} -f "{w}/tmux.conf" new-session sh "{w}/inner.sh"\n'
         elif self.name == "screen":
             open(os.path.join(w, "screenrc"), "w").write("startup_message off\nterm screen\n")
-            outer += f'exec screen -c "{w}/screenrc" sh "{w}/inner.sh"\n'
+            outer += f'exec screen -S {self.session_name} -c "{w}/screenrc" sh "{w}/inner.sh"\n'
         else:
             outer += f'exec sh "{w}/inner.sh"\n'
         open(os.path.join(w, "outer.sh"), "w").write(outer)
@@ -552,6 +553,10 @@ exec sleep 3600
         self.matrix["restored"] = "yes" if restored else "no"
 
     def close(self):
+        if self.name == "tmux":
+            subprocess.run(["tmux", "-L", self.session_name, "kill-server"], capture_output=True, timeout=WAIT)
+        elif self.name == "screen":
+            subprocess.run(["screen", "-S", self.session_name, "-X", "quit"], capture_output=True, timeout=WAIT)
         for process in (getattr(self, "terminal", None), getattr(self, "xvfb", None)):
             if process is None or process.poll() is not None:
                 continue
