@@ -1,11 +1,14 @@
 # make run   install what is missing, build, and open the sample issue in this terminal
 # make test  install what is missing, build, and run every test
-# make sanitize  the tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make sanitize  the tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer (all but
+#                the real-terminal suite: the pty and tmux tests run the same host code under them)
 # make fuzz  build the libFuzzer targets with clang into build-fuzz/
 
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libsdl2-dev \
             libfreetype-dev fonts-pc libansilove-dev libpng-dev clang libclang-rt-14-dev \
-            libx11-dev tmux xvfb xauth python3
+            libx11-dev tmux xvfb xauth python3 \
+            xterm kitty alacritty rxvt-unicode stterm xfce4-terminal dbus dbus-x11 screen xdotool \
+            x11-apps x11-utils fonts-dejavu-core libgl1-mesa-dri python3-numpy
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -42,7 +45,7 @@ sanitize: deps
 	cmake -S . -B build-sanitize -DEMAG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build build-sanitize -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
+	  ctest --test-dir build-sanitize --output-on-failure -j$(JOBS) -LE terminals
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DEMAG_FUZZ=ON

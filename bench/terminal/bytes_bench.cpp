@@ -63,7 +63,7 @@ double Scroll(int top, int step)
     return double(total) / frames;
 }
 
-double FadeStep(double& fadeIn)
+double FadeStep(double& fadeIn, int& largest)
 {
     headless::Reset();
     InitConsole();
@@ -72,8 +72,13 @@ double FadeStep(double& fadeIn)
     SavePalette();
     Encode();
     long total = 0;
+    largest = 0;
     for (uint64_t frame = 1; frame <= 128; ++frame)
-        headless::At(frame, [&] { total += Encode(); });
+        headless::At(frame, [&] {
+            int bytes = Encode();
+            total += bytes;
+            largest = bytes > largest ? bytes : largest;
+        });
     FadeOut();
     Encode();
     long outBytes = total;
@@ -113,10 +118,12 @@ void Report(const char* page, const char* modeName, ColourMode mode)
 {
     Settings = {mode, true, true};
     double fadeIn = 0;
-    double fadeOut = FadeStep(fadeIn);
+    int largest = 0;
+    double fadeOut = FadeStep(fadeIn, largest);
     std::printf("%-6s %-11s  row scroll %6.0f (full screen %6.0f)  page down %6.0f (full %6.0f)  "
-                "fade step out %6.0f in %6.0f  menu move %5.0f\n",
-                page, modeName, Scroll(9, 1), Scroll(0, 1), Scroll(9, 16), Scroll(0, 25), fadeOut, fadeIn, MenuMove());
+                "fade step out %6.0f in %6.0f (largest %6d)  menu move %5.0f\n",
+                page, modeName, Scroll(9, 1), Scroll(0, 1), Scroll(9, 16), Scroll(0, 25), fadeOut, fadeIn, largest,
+                MenuMove());
 }
 
 }  // namespace
@@ -130,6 +137,7 @@ int main()
         Report(page, "palette", ColourMode::Palette);
         Report(page, "24-bit", ColourMode::Direct);
         Report(page, "256-colour", ColourMode::Indexed256);
+        Report(page, "16-colour", ColourMode::Ansi16);
     }
     Settings = {ColourMode::Direct, true, false};
     MakeImage(false);

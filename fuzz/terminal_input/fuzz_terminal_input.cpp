@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResetKeyTiming(timing, size > 0 && (data[0] & 1) != 0);
     TerminalAnswers answers;
     ResetTerminalAnswers(answers);
+    // Half the runs take the palette answers as the read-back probe's.
+    answers.ReadBackAsked = size > 0 && (data[0] & 2) != 0;
     InputEvent events[MaxEventsPerByte];
     int64_t now = 0;
     // Every eighth byte is a pause (in milliseconds) rather than input.
@@ -57,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Take(events, ExpireInput(decoder, now + LoneEscapeTimeoutNs, events), timing, answers, now);
     Check(InputDeadline(decoder) == -1);
-    DecideCapabilities(answers, nullptr, nullptr);
+    DecideCapabilities(answers, TerminalEnvironment{});
     return 0;
 }

@@ -1,34 +1,98 @@
-// Capabilities decided from the terminal's answers and the environment.
+// Capabilities decided from the terminal's answers and the environment: the answers of real
+// terminals as they give them at start, and the corners of each rule.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 #include "platform/terminal/capabilities.h"
 
 namespace {
 
+enum class ReadBack : uint8_t { NotAsked, Follows, KeepsOld };
+
 struct CapabilityCase {
     const char* Name;
-    bool PaletteAnswered;
+    int PaletteAnswers;     // slots 0.. answered
+    ReadBack Probe;
+    const char* TerminalName;  // XTVERSION; null: no answer
+    int TerminalType;       // DA2's first number; -1: no answer
     int KeyboardFlags;      // -1: no answer
     int SynchronizedState;  // -1: no answer
-    const char* ColourTerm;
-    const char* Term;
+    TerminalEnvironment Environment;
     ColourMode Mode;
     bool Synchronized;
     bool ReportsRelease;
 };
 
+constexpr auto Automatic = ColourChoice::Automatic;
+
 const CapabilityCase Cases[] = {
-    {"NothingAnswered", false, -1, -1, nullptr, "xterm", ColourMode::Indexed256, false, false},
-    {"NothingAnsweredAndNoEnvironment", false, -1, -1, nullptr, nullptr, ColourMode::Indexed256, false, false},
-    {"TrueColourFromTheEnvironment", false, -1, -1, "truecolor", "xterm-256color", ColourMode::Direct, false, false},
-    {"TwentyFourBitFromTheEnvironment", false, -1, -1, "24bit", "screen", ColourMode::Direct, false, false},
-    {"DirectTerminfo", false, -1, -1, nullptr, "xterm-direct", ColourMode::Direct, false, false},
-    {"PaletteAnswersWinOverTrueColour", true, -1, -1, "truecolor", "xterm", ColourMode::Palette, false, false},
-    {"KittyFlagsAnswered", true, 0, 2, nullptr, "xterm-kitty", ColourMode::Palette, true, true},
-    {"SynchronizedSet", false, -1, 1, nullptr, "foot", ColourMode::Indexed256, true, false},
-    {"SynchronizedAlwaysSet", false, -1, 3, nullptr, "foot", ColourMode::Indexed256, true, false},
-    {"SynchronizedUnknown", false, -1, 0, nullptr, "xterm", ColourMode::Indexed256, false, false},
-    {"SynchronizedAlwaysReset", false, -1, 4, nullptr, "xterm", ColourMode::Indexed256, false, false},
+    // Ten terminals as they answer under Xvfb (Debian 12), in their own environment.
+    {"Xterm379", 16, ReadBack::Follows, "XTerm(379)", 41, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Palette, false, false},
+    {"Kitty0265", 16, ReadBack::Follows, "kitty(0.26.5)", 1, 0, 2, {"truecolor", "xterm-kitty", nullptr, nullptr, Automatic},
+     ColourMode::Palette, true, true},
+    {"Alacritty", 16, ReadBack::Follows, nullptr, 0, -1, -1, {"truecolor", "alacritty", nullptr, nullptr, Automatic},
+     ColourMode::Palette, false, false},
+    {"RxvtUnicode", 16, ReadBack::Follows, nullptr, 85, -1, -1, {nullptr, "rxvt-unicode-256color", nullptr, nullptr, Automatic},
+     ColourMode::Palette, false, false},
+    {"St", 16, ReadBack::Follows, nullptr, -1, -1, -1, {nullptr, "st-256color", nullptr, nullptr, Automatic},
+     ColourMode::Palette, false, false},
+    {"Mlterm", 16, ReadBack::Follows, nullptr, 24, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Palette, false, false},
+    {"Vte", 16, ReadBack::Follows, nullptr, 65, -1, 2, {"truecolor", "xterm-256color", nullptr, nullptr, Automatic},
+     ColourMode::Palette, true, false},
+    {"KonsoleKeepsItsColours", 16, ReadBack::KeepsOld, "Konsole 22.12.3", 1, -1, 2,
+     {"truecolor", "xterm-256color", nullptr, nullptr, Automatic}, ColourMode::Direct, true, false},
+    {"TmuxInsideXterm", 16, ReadBack::Follows, "tmux 3.3a", 84, -1, -1,
+     {nullptr, "tmux-256color", "/tmp/tmux-0/default,1,0", nullptr, Automatic}, ColourMode::Indexed256, false, false},
+    {"ScreenInsideXterm", 0, ReadBack::NotAsked, nullptr, 83, -1, -1, {nullptr, "screen", nullptr, "1.pts-0.host", Automatic},
+     ColourMode::Ansi16, false, false},
+    // The palette needs every colour answered, the read-back, and no multiplexer in between.
+    {"FifteenColoursAnswered", 15, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "xterm-256color", nullptr, nullptr, Automatic},
+     ColourMode::Indexed256, false, false},
+    {"ReadBackNotAnswered", 16, ReadBack::NotAsked, nullptr, -1, -1, -1, {"24bit", "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Direct, false, false},
+    {"TmuxFromItsVariableOnly", 16, ReadBack::Follows, nullptr, -1, -1, -1, {nullptr, "xterm-256color", "/tmp/t,1,0", nullptr, Automatic},
+     ColourMode::Indexed256, false, false},
+    {"ScreenFromTermOverSsh", 16, ReadBack::Follows, nullptr, -1, -1, -1, {nullptr, "screen.xterm-256color", nullptr, nullptr, Automatic},
+     ColourMode::Indexed256, false, false},
+    {"TmuxFromItsName", 16, ReadBack::Follows, "tmux 3.4", -1, -1, -1, {"truecolor", "xterm-256color", nullptr, nullptr, Automatic},
+     ColourMode::Direct, false, false},
+    // Without a palette: 24-bit, then 256, then 16.
+    {"NothingAnswered", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Ansi16, false, false},
+    {"NoEnvironment", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, nullptr, nullptr, nullptr, Automatic},
+     ColourMode::Ansi16, false, false},
+    {"LinuxConsole", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "linux", nullptr, nullptr, Automatic},
+     ColourMode::Ansi16, false, false},
+    {"Term256", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "xterm-256color", nullptr, nullptr, Automatic},
+     ColourMode::Indexed256, false, false},
+    {"DirectTerminfo", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "xterm-direct", nullptr, nullptr, Automatic},
+     ColourMode::Direct, false, false},
+    {"VteOverSshWithoutColorterm", 0, ReadBack::NotAsked, nullptr, 65, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Direct, false, false},
+    {"XtermWithColourOpsOff", 0, ReadBack::NotAsked, "XTerm(379)", 41, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Indexed256, false, false},
+    {"WezTermByName", 0, ReadBack::NotAsked, "WezTerm 20230712", 1, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Direct, false, false},
+    // The reader's choice wins over everything.
+    {"ChosenPaletteWithoutAnswers", 0, ReadBack::NotAsked, nullptr, -1, -1, -1,
+     {nullptr, "xterm", nullptr, nullptr, ColourChoice::Palette}, ColourMode::Palette, false, false},
+    {"Chosen24BitInsideScreen", 0, ReadBack::NotAsked, nullptr, 83, -1, -1,
+     {nullptr, "screen", nullptr, "1.x", ColourChoice::Direct}, ColourMode::Direct, false, false},
+    {"Chosen256OverPalette", 16, ReadBack::Follows, "XTerm(379)", 41, -1, -1,
+     {nullptr, "xterm", nullptr, nullptr, ColourChoice::Indexed256}, ColourMode::Indexed256, false, false},
+    {"Chosen16OverTrueColour", 16, ReadBack::Follows, nullptr, -1, -1, -1,
+     {"truecolor", "xterm-256color", nullptr, nullptr, ColourChoice::Ansi16}, ColourMode::Ansi16, false, false},
+    // Synchronized output and key releases.
+    {"SynchronizedAlwaysSet", 0, ReadBack::NotAsked, nullptr, -1, -1, 3, {nullptr, "foot", nullptr, nullptr, Automatic},
+     ColourMode::Ansi16, true, false},
+    {"SynchronizedUnknown", 0, ReadBack::NotAsked, nullptr, -1, -1, 0, {nullptr, "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Ansi16, false, false},
+    {"SynchronizedAlwaysReset", 0, ReadBack::NotAsked, nullptr, -1, -1, 4, {nullptr, "xterm", nullptr, nullptr, Automatic},
+     ColourMode::Ansi16, false, false},
 };
 
 class Capabilities : public ::testing::TestWithParam<CapabilityCase> {};
@@ -41,20 +105,41 @@ InputEvent Reply(InputKind kind, uint32_t value)
     return event;
 }
 
+InputEvent PaletteReply(int slot, uint32_t rgb)
+{
+    InputEvent event = Reply(InputKind::PaletteReply, uint32_t(slot));
+    for (int i = 0; i < 3; ++i)
+        event.Component[i] = uint16_t((rgb >> (16 - 8 * i) & 0xFF) * 0x101);
+    return event;
+}
+
 TEST_P(Capabilities, AreDecidedFromAnswersAndEnvironment)
 {
     const CapabilityCase& c = GetParam();
     TerminalAnswers answers;
     ResetTerminalAnswers(answers);
-    if (c.PaletteAnswered)
-        NoteTerminalAnswer(answers, Reply(InputKind::PaletteReply, 3));
+    for (int slot = 0; slot < c.PaletteAnswers; ++slot)
+        NoteTerminalAnswer(answers, PaletteReply(slot, 0x112233 * uint32_t(slot)));
     if (c.KeyboardFlags >= 0)
         NoteTerminalAnswer(answers, Reply(InputKind::KeyboardFlagsReply, uint32_t(c.KeyboardFlags)));
     if (c.SynchronizedState >= 0)
         NoteTerminalAnswer(answers, Reply(InputKind::SynchronizedOutputReply, uint32_t(c.SynchronizedState)));
+    if (c.TerminalName != nullptr) {
+        InputEvent name = Reply(InputKind::TerminalNameReply, 0);
+        name.Text = c.TerminalName;
+        NoteTerminalAnswer(answers, name);
+    }
+    if (c.TerminalType >= 0)
+        NoteTerminalAnswer(answers, Reply(InputKind::SecondaryAttributesReply, uint32_t(c.TerminalType)));
     NoteTerminalAnswer(answers, Reply(InputKind::DeviceAttributesReply, 0));
-    TerminalCapabilities decided = DecideCapabilities(answers, c.ColourTerm, c.Term);
-    EXPECT_EQ(decided.Mode, c.Mode);
+    EXPECT_EQ(ReadBackWorthAsking(answers), c.PaletteAnswers == 16);
+    if (c.Probe != ReadBack::NotAsked) {
+        uint32_t own = 0x112233 * uint32_t(ReadBackSlot);
+        answers.ReadBackAsked = true;
+        NoteTerminalAnswer(answers, PaletteReply(ReadBackSlot, c.Probe == ReadBack::Follows ? ReadBackColour(answers) : own));
+    }
+    TerminalCapabilities decided = DecideCapabilities(answers, c.Environment);
+    EXPECT_EQ(int(decided.Mode), int(c.Mode));
     EXPECT_EQ(decided.Synchronized, c.Synchronized);
     EXPECT_EQ(decided.ReportsRelease, c.ReportsRelease);
 }
@@ -77,6 +162,60 @@ TEST(TerminalAnswers, KeepTheReportedPaletteForRestoringIt)
     EXPECT_EQ(answers.Palette[9][0], 0xFFFF);
     EXPECT_EQ(answers.Palette[9][2], 0x1234);
     EXPECT_FALSE(answers.DeviceAttributesAnswered);
+}
+
+TEST(TerminalAnswers, ReadBackAnswerNeverOverwritesTheSavedColour)
+{
+    TerminalAnswers answers;
+    ResetTerminalAnswers(answers);
+    for (int slot = 0; slot < 16; ++slot)
+        NoteTerminalAnswer(answers, PaletteReply(slot, 0xFFFFFF));
+    uint32_t probe = ReadBackColour(answers);
+    EXPECT_EQ(probe, 0x7F7F7Fu) << "the probe colour differs from the slot's own in every component";
+    answers.ReadBackAsked = true;
+    NoteTerminalAnswer(answers, PaletteReply(ReadBackSlot, probe));
+    EXPECT_TRUE(answers.ReadBackAnswered);
+    EXPECT_EQ(answers.Palette[ReadBackSlot][0], 0xFFFF);
+}
+
+TEST(TerminalAnswers, LongNameIsCut)
+{
+    TerminalAnswers answers;
+    ResetTerminalAnswers(answers);
+    std::string name(200, 'k');
+    InputEvent event = Reply(InputKind::TerminalNameReply, 0);
+    event.Text = name;
+    NoteTerminalAnswer(answers, event);
+    EXPECT_EQ(std::strlen(answers.TerminalName), size_t(TerminalNameCapacity - 1));
+}
+
+TEST(ColourChoice, NamesAndRefusals)
+{
+    struct Named {
+        const char* Text;
+        bool Known;
+        ColourChoice Choice;
+    };
+    const Named cases[] = {{nullptr, true, ColourChoice::Automatic}, {"", true, ColourChoice::Automatic},
+                           {"palette", true, ColourChoice::Palette}, {"24bit", true, ColourChoice::Direct},
+                           {"256", true, ColourChoice::Indexed256},  {"16", true, ColourChoice::Ansi16},
+                           {"truecolor", false, ColourChoice::Automatic}, {"Palette", false, ColourChoice::Automatic},
+                           {"256 ", false, ColourChoice::Automatic}, {"8", false, ColourChoice::Automatic}};
+    for (const Named& c : cases) {
+        ColourChoice choice = ColourChoice::Automatic;
+        EXPECT_EQ(ParseColourChoice(c.Text, choice), c.Known) << (c.Text ? c.Text : "(unset)");
+        if (c.Known) {
+            EXPECT_EQ(int(choice), int(c.Choice)) << (c.Text ? c.Text : "(unset)");
+        }
+    }
+}
+
+TEST(TerminalCannotShowPage, OnlyTheDumbTerminal)
+{
+    EXPECT_TRUE(TerminalCannotShowPage("dumb"));
+    EXPECT_FALSE(TerminalCannotShowPage(nullptr));
+    EXPECT_FALSE(TerminalCannotShowPage("xterm"));
+    EXPECT_FALSE(TerminalCannotShowPage("screen"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // shows exactly the page's characters in the DAC's colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -30,6 +31,7 @@ const EncoderCase Cases[] = {
     {"Direct", {ColourMode::Direct, true, true}},
     {"Indexed256", {ColourMode::Indexed256, false, true}},
     {"DirectWithoutScrollRegions", {ColourMode::Direct, false, false}},
+    {"Ansi16", {ColourMode::Ansi16, false, true}},
 };
 
 uint32_t Lcg(uint32_t& state)
@@ -64,8 +66,36 @@ uint32_t Xterm256Rgb(int index)
     return uint32_t(CubeLevel[index / 36]) << 16 | uint32_t(CubeLevel[index / 6 % 6]) << 8 | uint32_t(CubeLevel[index % 6]);
 }
 
+int Distance(uint32_t a, uint32_t b)
+{
+    int sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+// The standard VGA colour that ANSI slot s stands for in the 16-colour mode.
+uint32_t StandardSlotRgb(int slot)
+{
+    for (int c = 0; c < 16; ++c)
+        if (PaletteSlotOfTextColour[c] == slot)
+            return DacRgb(StandardPalette[TextColourDacIndex[c]]);
+    return 0;
+}
+
 bool CloseEnough(uint32_t shown, int shownIndex, uint32_t wanted, ColourMode mode)
 {
+    if (mode == ColourMode::Ansi16) {
+        // One of the 16 slots, and none lies nearer the wanted colour.
+        if (shownIndex < 0 || shownIndex >= 16)
+            return false;
+        for (int slot = 0; slot < 16; ++slot)
+            if (Distance(StandardSlotRgb(slot), wanted) < Distance(StandardSlotRgb(shownIndex), wanted))
+                return false;
+        return true;
+    }
     if (mode != ColourMode::Indexed256)
         return shown == wanted;
     if (shownIndex < 16)
@@ -219,6 +249,65 @@ TEST_P(EncoderSession, FadesShowOnEveryFrame)
         EXPECT_EQ(TextColourRgb(c), 0u);
     FadeIn();
     ShowFrame();
+}
+
+TEST(PaletteFrames, EveryFadeStepEndsOutsideAnOsc)
+{
+    // A terminal may hold back the repaint of a palette change until a byte that is not part of
+    // an OSC arrives (xterm): a frame of palette changes alone would never show.
+    headless::Reset();
+    InitConsole();
+    FillArt(VideoMemory, PageRows, 23);
+    SavePalette();
+    ShownScreen shown;
+    ForgetShownScreen(shown);
+    EncoderSettings settings{ColourMode::Palette, false, true};
+    Bytes.Length = 0;
+    EncodeFrame(shown, settings, VideoMemory, Dac, true, Bytes);
+    int steps = 0;
+    for (uint64_t frame = 1; frame <= 128; ++frame) {
+        headless::At(frame, [&] {
+            Bytes.Length = 0;
+            EncodeFrame(shown, settings, VideoMemory, Dac, true, Bytes);
+            std::string_view bytes = OutputView(Bytes);
+            if (bytes.empty())
+                return;
+            ++steps;
+            size_t lastOsc = bytes.rfind("\x1b]");
+            ASSERT_NE(lastOsc, std::string_view::npos) << "a fade step changes the palette";
+            size_t end = bytes.find("\x1b\\", lastOsc);
+            ASSERT_NE(end, std::string_view::npos);
+            std::string_view after = bytes.substr(end + 2);
+            EXPECT_FALSE(after.empty()) << "frame " << frame << " ends inside the palette changes";
+            EXPECT_EQ(after.find("\x1b]"), std::string_view::npos);
+            EXPECT_LE(after.size(), 8u) << "the mark is short";
+        });
+    }
+    FadeOut();
+    FadeIn();
+    EXPECT_GT(steps, 100);
+}
+
+TEST(Ansi16, FullColoursKeepTheirSlotAndFadesStepDownToBlack)
+{
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(NearestAnsiSlot(DacRgb(StandardPalette[TextColourDacIndex[c]])), PaletteSlotOfTextColour[c]) << c;
+    // Brown at every step of a fade out: never a slot further from the colour than black is, and
+    // black at the end.
+    DacEntry brown = StandardPalette[TextColourDacIndex[6]];
+    int slotsSeen = 0;
+    int lastSlot = -1;
+    for (int step = 0; step <= 64; ++step) {
+        DacEntry faded{uint8_t(std::max(0, brown.Red - step)), uint8_t(std::max(0, brown.Green - step)),
+                       uint8_t(std::max(0, brown.Blue - step))};
+        uint32_t rgb = DacRgb(faded);
+        int slot = NearestAnsiSlot(rgb);
+        EXPECT_LE(Distance(StandardSlotRgb(slot), rgb), Distance(0, rgb)) << "step " << step;
+        slotsSeen += slot != lastSlot ? 1 : 0;
+        lastSlot = slot;
+    }
+    EXPECT_EQ(lastSlot, 0);
+    EXPECT_GE(slotsSeen, 3) << "the fade passes through at least one colour between brown and black";
 }
 
 TEST_P(EncoderSession, BlinkingCellsBlink)

@@ -188,3 +188,60 @@ TEST(InputReplies, MalformedPaletteAnswersAreIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+// Each terminal's own way of ending its palette answers: ST (xterm), BEL (st, konsole), and a lone
+// ESC that is the start of the next answer (urxvt), the last one before the device attributes.
+TEST(InputReplies, PaletteAnswersEndedByStBelOrALoneEsc)
+{
+    struct Ending {
+        const char* Name;
+        const char* Bytes;
+    };
+    const Ending endings[] = {
+        {"st", "\x1b]4;0;rgb:0000/0000/0000\x1b\\\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b[?64;1c"},
+        {"bel", "\x1b]4;0;rgb:0000/0000/0000\x07\x1b]4;1;rgb:cdcd/0000/0000\x07\x1b[?64;1c"},
+        {"lone esc", "\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?64;1c"},
+    };
+    for (const Ending& ending : endings) {
+        InputDecoder decoder;
+        ResetInputDecoder(decoder);
+        std::vector<InputEvent> events = Decode(decoder, ending.Bytes, 0);
+        ASSERT_EQ(events.size(), 3u) << ending.Name;
+        EXPECT_EQ(events[0].Kind, InputKind::PaletteReply) << ending.Name;
+        EXPECT_EQ(events[1].Kind, InputKind::PaletteReply) << ending.Name;
+        EXPECT_EQ(events[1].Value, 1u) << ending.Name;
+        EXPECT_EQ(events[1].Component[0], 0xCDCD) << ending.Name;
+        EXPECT_EQ(events[2].Kind, InputKind::DeviceAttributesReply) << ending.Name;
+        EXPECT_EQ(InputDeadline(decoder), -1) << ending.Name;
+    }
+}
+
+TEST(InputReplies, LoneEscAfterAnAnswerThenAKeyStillGivesTheKey)
+{
+    InputDecoder decoder;
+    ResetInputDecoder(decoder);
+    std::vector<InputEvent> events = Decode(decoder, "\x1b]4;3;rgb:cd/cd/00\x1b[B", 0);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Kind, InputKind::PaletteReply);
+    EXPECT_EQ(events[1].MakeCode, 0x50);
+}
+
+TEST(InputReplies, TerminalNameAndType)
+{
+    InputDecoder decoder;
+    ResetInputDecoder(decoder);
+    InputEvent events[MaxEventsPerByte];
+    std::string name;
+    for (char byte : std::string_view("\x1bP>|XTerm(379)\x1b\\"))
+        if (FeedInput(decoder, uint8_t(byte), 0, events) == 1 && events[0].Kind == InputKind::TerminalNameReply)
+            name = events[0].Text;
+    EXPECT_EQ(name, "XTerm(379)");
+    std::vector<InputEvent> type = Decode(decoder, "\x1b[>85;95;0c\x1bP$r0m\x1b\\", 0);
+    ASSERT_EQ(type.size(), 1u) << "a DCS that is not a name is no reply";
+    EXPECT_EQ(type[0].Kind, InputKind::SecondaryAttributesReply);
+    EXPECT_EQ(type[0].Value, 85u);
+}
+
+}  // namespace

@@ -29,7 +29,8 @@ int ReportFd = -1;
 
 // The terminal the test plays.
 struct PlayedTerminal {
-    bool AnswersPalette;    // every slot but 15
+    int PaletteAnswers;     // slots 0.. answered
+    bool FollowsSets;       // a slot set and queried again answers the new colour (konsole: the old)
     bool AnswersKeyboard;   // the kitty keyboard protocol
     struct Input {
         int AfterMs;  // after the device-attributes answer
@@ -41,6 +42,8 @@ struct PlayedTerminal {
     int SecondSignalAfterMs = -1;  // EndSignal again
     int StopReadingAfterMs = -1;   // the terminal stops taking output, as on XOFF (until the program has ended)
     bool StartInBackground = false;  // started as "emag &" in a shell, then brought back with "fg"
+    const char* Term = "xterm-256color";
+    const char* Colours = nullptr;  // EMAG_COLOURS
 };
 
 struct Session {
@@ -101,7 +104,14 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
         ReportFd = report[1];
         // The colours come from the answers alone.
         unsetenv("COLORTERM");
-        setenv("TERM", "xterm-256color", 1);
+        unsetenv("TMUX");
+        unsetenv("STY");
+        setenv("TERM", terminal.Term, 1);
+        if (terminal.Colours != nullptr)
+            setenv("EMAG_COLOURS", terminal.Colours, 1);
+        else
+            unsetenv("EMAG_COLOURS");
+        dup2(report[1], STDERR_FILENO);
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
         dup2(slave, STDIN_FILENO);
@@ -125,6 +135,8 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
     int stopped = -1;
     Clock::time_point secondSignal{};
     size_t scanned = 0;
+    size_t probeFrom = std::string::npos;  // where the read-back probe may start: after the answers
+    std::string slotFive = SlotColour(5);
     int status = 0;
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
     for (;;) {
@@ -144,7 +156,7 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
         // Answer the queries once they have all arrived; device attributes come last.
         if (!hasAnswered && session.Output.find("\x1b[c", scanned) != std::string::npos) {
             std::string answers;
-            for (int slot = 0; slot < 15 && terminal.AnswersPalette; ++slot)
+            for (int slot = 0; slot < terminal.PaletteAnswers; ++slot)
                 answers += "\x1b]4;" + std::to_string(slot) + ";" + SlotColour(slot) + "\x1b\\";
             if (terminal.AnswersKeyboard)
                 answers += "\x1b[?0u\x1b[?2026;2$y";
@@ -152,6 +164,18 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
             Write(master, answers);
             hasAnswered = true;
             answered = Clock::now();
+            probeFrom = session.Output.size();
+        }
+        // The read-back probe: set slot 5, query it, set it back, in one write.
+        if (probeFrom != std::string::npos) {
+            size_t query = session.Output.find("\x1b]4;5;?\x1b\\", probeFrom);
+            if (query != std::string::npos) {
+                size_t set = session.Output.rfind("\x1b]4;5;rgb:", query);
+                if (terminal.FollowsSets && set != std::string::npos && set >= probeFrom)
+                    slotFive = session.Output.substr(set + 6, session.Output.find('\x1b', set + 1) - set - 6);
+                Write(master, "\x1b]4;5;" + slotFive + "\x07");
+                probeFrom = std::string::npos;
+            }
         }
         auto since = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answered).count(); };
         if (hasAnswered && stopped < 0 && terminal.StopReadingAfterMs >= 0 && since() >= terminal.StopReadingAfterMs) {
@@ -244,9 +268,17 @@ void BusyPageBody()
 
 size_t Find(const std::string& text, const std::string& part) { return text.find(part); }
 
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 TEST(TerminalHostOnAPty, KittyAndPaletteTerminalIsTakenOverAndGivenBackExactly)
 {
-    PlayedTerminal terminal{true, true, {{300, "\x1b[B"}, {650, "\x1b[1;1:3B"}}, -1};
+    PlayedTerminal terminal{16, true, true, {{300, "\x1b[B"}, {650, "\x1b[1;1:3B"}}, -1};
     Session session = RunOnPty(HeldKeyBody, terminal);
     EXPECT_EQ(session.ExitCode, 0);
 
@@ -270,27 +302,46 @@ TEST(TerminalHostOnAPty, KittyAndPaletteTerminalIsTakenOverAndGivenBackExactly)
     ASSERT_NE(push, std::string::npos);
     ASSERT_NE(firstSlot, std::string::npos);
     ASSERT_NE(synchronized, std::string::npos);
-    // Given back: keyboard protocol popped, the reported colours written back and the one slot
-    // that got no answer reset, alternate screen left, all after the last frame.
+    // The probe put slot 5 back before anything else was drawn.
+    size_t probe = Find(out, "\x1b]4;5;?\x1b\\\x1b]4;5;" + SlotColour(5));
+    EXPECT_LT(probe, push);
+    // Given back: keyboard protocol popped, the reported colours written back, alternate screen
+    // left, all after the last frame; no slot is reset to a default the terminal may not have,
+    // and mode 2026 is ended exactly as often as it was begun.
     size_t pop = Find(out, "\x1b[<u");
     ASSERT_NE(pop, std::string::npos);
     EXPECT_GT(pop, out.rfind("\x1b[?2026h"));
-    for (int slot = 0; slot < 15; ++slot)
+    for (int slot = 0; slot < 16; ++slot)
         EXPECT_NE(out.find("\x1b]4;" + std::to_string(slot) + ";" + SlotColour(slot) + "\x1b\\", pop), std::string::npos)
             << "slot " << slot;
-    EXPECT_NE(out.find("\x1b]104;15\x1b\\", pop), std::string::npos);
-    EXPECT_EQ(out.find("\x1b]104;", 0), out.find("\x1b]104;15"));
+    EXPECT_EQ(Find(out, "\x1b]104;"), std::string::npos);
+    EXPECT_EQ(Count(out, "\x1b[?2026h"), Count(out, "\x1b[?2026l"));
     EXPECT_NE(out.find("\x1b[?1049l", pop), std::string::npos);
+}
+
+TEST(TerminalHostOnAPty, TerminalThatKeepsItsColoursGetsCellColoursAndItsPaletteUntouched)
+{
+    PlayedTerminal terminal{16, false, false, {{200, "\x1b[B"}}, -1};
+    Session session = RunOnPty(HeldKeyBody, terminal);
+    EXPECT_EQ(session.ExitCode, 0);
+    const std::string& out = session.Output;
+    EXPECT_NE(Find(out, "\x1b[48;5;16m"), std::string::npos) << "black from the 256 colours";
+    // The probe's set and its undo are the only palette changes.
+    EXPECT_EQ(Count(out, "\x1b]4;5;rgb:"), 2);
+    EXPECT_EQ(Count(out, ";rgb:"), 2);
+    EXPECT_EQ(Find(out, "\x1b]104"), std::string::npos);
+    EXPECT_EQ(Find(out, "\x1b[?2026l"), std::string::npos) << "mode 2026 was never set";
 }
 
 TEST(TerminalHostOnAPty, TerminalThatAnswersNothingGetsNoPaletteChangesAndLegacyKeys)
 {
-    PlayedTerminal terminal{false, false, {{200, "\x1b[B"}}, -1};
+    PlayedTerminal terminal{0, false, false, {{200, "\x1b[B"}}, -1};
     Session session = RunOnPty(HeldKeyBody, terminal);
     EXPECT_EQ(session.ExitCode, 0);
     EXPECT_EQ(Find(session.Output, "\x1b]4;0;rgb"), std::string::npos);
+    EXPECT_EQ(Find(session.Output, "\x1b]4;5;rgb"), std::string::npos) << "no probe without answers";
     EXPECT_EQ(Find(session.Output, "\x1b]104"), std::string::npos);
-    EXPECT_EQ(Find(session.Output, "\x1b[>"), std::string::npos);
+    EXPECT_EQ(Find(session.Output, "\x1b[>1"), std::string::npos);
     EXPECT_EQ(Find(session.Output, "\x1b[?2026h"), std::string::npos);
     EXPECT_NE(Find(session.Output, "\x1b[48;5;16m"), std::string::npos) << "black from the 256 colours";
     // Without release reports a single press is a tap: one frame.
@@ -299,7 +350,7 @@ TEST(TerminalHostOnAPty, TerminalThatAnswersNothingGetsNoPaletteChangesAndLegacy
 
 TEST(TerminalHostOnAPty, TerminateSignalEndsWith255AndGivesTheTerminalBack)
 {
-    PlayedTerminal terminal{true, true, {}, 300};
+    PlayedTerminal terminal{16, true, true, {}, 300};
     Session session = RunOnPty(WaitForeverBody, terminal);
     EXPECT_EQ(session.ExitCode, 255);
     size_t pop = Find(session.Output, "\x1b[<u");
@@ -313,7 +364,7 @@ TEST(TerminalHostOnAPty, TerminateSignalEndsWith255AndGivesTheTerminalBack)
 // the foreground: raw mode (the key arrives without a line end, the answers are not echoed).
 TEST(TerminalHostOnAPty, StartedInTheBackgroundRunsOnceInTheForeground)
 {
-    PlayedTerminal terminal{true, true, {{200, "a"}}, -1};
+    PlayedTerminal terminal{16, true, true, {{200, "a"}}, -1};
     terminal.StartInBackground = true;
     Session session = RunOnPty(OneKeyBody, terminal);
     EXPECT_EQ(session.ExitCode, 0);
@@ -338,7 +389,7 @@ TEST(TerminalHostOnAPty, EverySignalThatEndsTheProgramGivesTheTerminalBack)
                           {SIGTRAP, true},    {SIGSYS, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.Signal));
-        PlayedTerminal terminal{true, true, {}, 150};
+        PlayedTerminal terminal{16, true, true, {}, 150};
         terminal.EndSignal = c.Signal;
         Session session = RunOnPty(WaitForeverBody, terminal);
         if (c.Fault) {
@@ -359,7 +410,7 @@ TEST(TerminalHostOnAPty, EverySignalThatEndsTheProgramGivesTheTerminalBack)
 // SIGTERM cannot get through, the second leaves at once with 255 and the modes set back.
 TEST(TerminalHostOnAPty, SecondSignalLeavesAtOnceWhenTheTerminalStopsReading)
 {
-    PlayedTerminal terminal{true, true, {}, 1000};
+    PlayedTerminal terminal{16, true, true, {}, 1000};
     terminal.StopReadingAfterMs = 200;
     terminal.SecondSignalAfterMs = 1300;
     Session session = RunOnPty(BusyPageBody, terminal);
@@ -367,6 +418,38 @@ TEST(TerminalHostOnAPty, SecondSignalLeavesAtOnceWhenTheTerminalStopsReading)
     EXPECT_GE(session.LeftMsAfterSecondSignal, 0);
     EXPECT_LT(session.LeftMsAfterSecondSignal, 1000);
     EXPECT_TRUE(session.ModesRestored);
+}
+
+TEST(TerminalHostOnAPty, ChosenSixteenColoursOverAPaletteTerminal)
+{
+    PlayedTerminal terminal{16, true, false, {{200, "\x1b[B"}}, -1};
+    terminal.Colours = "16";
+    Session session = RunOnPty(HeldKeyBody, terminal);
+    EXPECT_EQ(session.ExitCode, 0);
+    EXPECT_EQ(Find(session.Output, ";rgb:"), std::string::npos) << "no probe and no palette changes";
+    EXPECT_EQ(Find(session.Output, "\x1b[48;5;"), std::string::npos);
+    EXPECT_EQ(Find(session.Output, "\x1b[48;2;"), std::string::npos);
+    EXPECT_NE(Find(session.Output, "\x1b[40m"), std::string::npos) << "black as ANSI colour 0";
+}
+
+// Refused before anything reaches the terminal: a clear message, exit 1, the terminal untouched.
+TEST(TerminalHostOnAPty, RefusalsLeaveTheTerminalUntouched)
+{
+    struct Refusal {
+        const char* Term;
+        const char* Colours;
+        const char* Message;
+    };
+    for (const Refusal& refusal : {Refusal{"dumb", nullptr, "emag: this terminal cannot show the page"},
+                                   Refusal{"xterm", "truecolour", "emag: EMAG_COLOURS=truecolour is not a colour mode"}}) {
+        PlayedTerminal terminal{16, true, false, {}, -1};
+        terminal.Term = refusal.Term;
+        terminal.Colours = refusal.Colours;
+        Session session = RunOnPty(WaitForeverBody, terminal);
+        EXPECT_EQ(session.ExitCode, 1) << refusal.Term;
+        EXPECT_EQ(session.Output, "") << refusal.Term;
+        EXPECT_NE(Find(session.Report, refusal.Message), std::string::npos) << session.Report;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ uint32_t ColourArgument(ColourMode mode, int textColour, const DacEntry* dac)
         return DacRgb(dac[TextColourDacIndex[textColour]]);
     case ColourMode::Indexed256:
         return NearestIndexed256(DacRgb(dac[TextColourDacIndex[textColour]]));
+    case ColourMode::Ansi16:
+        return NearestAnsiSlot(DacRgb(dac[TextColourDacIndex[textColour]]));
     }
     return 0;
 }
@@ -159,19 +161,14 @@ void AppendColourArgument(OutputBytes& out, ColourMode mode, uint32_t value, boo
 {
     switch (mode) {
     case ColourMode::Palette:
-        AppendNumber(out, value < 8 ? (background ? 40 : 30) + value : (background ? 100 : 90) + value - 8);
+    case ColourMode::Ansi16:
+        AppendSgrSlot(out, value, background);
         return;
     case ColourMode::Direct:
-        AppendBytes(out, background ? "48;2;" : "38;2;");
-        AppendNumber(out, value >> 16);
-        AppendBytes(out, ";");
-        AppendNumber(out, value >> 8 & 0xFF);
-        AppendBytes(out, ";");
-        AppendNumber(out, value & 0xFF);
+        AppendSgrRgb(out, value, background);
         return;
     case ColourMode::Indexed256:
-        AppendBytes(out, background ? "48;5;" : "38;5;");
-        AppendNumber(out, value);
+        AppendSgrIndexed(out, value, background);
         return;
     }
 }
@@ -182,18 +179,18 @@ void SetPen(ShownScreen& shown, ColourMode mode, DrawnCell cell, OutputBytes& ou
     bool background = shown.PenBackground != CellBackground(cell);
     if (!foreground && !background)
         return;
-    AppendBytes(out, "\x1b[");
+    AppendBytes(out, Sequence::SgrStart);
     if (foreground) {
         shown.PenForeground = CellForeground(cell);
         AppendColourArgument(out, mode, shown.PenForeground, false);
     }
     if (background) {
         if (foreground)
-            AppendBytes(out, ";");
+            AppendBytes(out, Sequence::SgrSeparator);
         shown.PenBackground = CellBackground(cell);
         AppendColourArgument(out, mode, shown.PenBackground, true);
     }
-    AppendBytes(out, "m");
+    AppendBytes(out, Sequence::SgrEnd);
 }
 
 void AppendGlyph(OutputBytes& out, uint8_t character)
@@ -301,6 +298,25 @@ uint8_t NearestIndexed256(uint32_t rgb)
     return uint8_t(16 + 36 * step[0] + 6 * step[1] + step[2]);
 }
 
+uint8_t NearestAnsiSlot(uint32_t rgb)
+{
+    int best = 0;
+    int bestDistance = 0;
+    for (int textColour = 0; textColour < 16; ++textColour) {
+        uint32_t standard = DacRgb(StandardPalette[TextColourDacIndex[textColour]]);
+        int distance = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            int d = int(rgb >> shift & 0xFF) - int(standard >> shift & 0xFF);
+            distance += d * d;
+        }
+        if (textColour == 0 || distance < bestDistance) {
+            best = textColour;
+            bestDistance = distance;
+        }
+    }
+    return PaletteSlotOfTextColour[best];
+}
+
 void ForgetShownScreen(ShownScreen& shown)
 {
     for (auto& row : shown.Cells)
@@ -326,12 +342,15 @@ void EncodeFrame(ShownScreen& shown, const EncoderSettings& settings, const uint
     int bracketOpen = out.Length;
     if (settings.Mode == ColourMode::Palette)
         EncodePalette(shown, dac, out);
+    int paletteEnd = out.Length;
     if (settings.ScrollRegions) {
         ScrollChoice scroll = ChooseScroll(target, shown.Cells);
         if (scroll.Benefit >= MinimumRowsSavedByScroll)
             ApplyScroll(shown, scroll, out);
     }
     EncodeCells(shown, settings.Mode, target, out);
+    if (out.Length == paletteEnd && paletteEnd != bracketOpen)
+        AppendBytes(out, Sequence::Repaint);
     if (out.Length == bracketOpen)
         out.Length = start;
     else if (settings.Synchronized)
@@ -340,8 +359,8 @@ void EncodeFrame(ShownScreen& shown, const EncoderSettings& settings, const uint
 
 void EncodeLeavingScreen(const uint8_t* page, int cursorColumn, int cursorRow, OutputBytes& out)
 {
-    constexpr uint32_t DefaultForeground = 39;
-    constexpr uint32_t DefaultBackground = 49;
+    constexpr uint32_t DefaultForeground = SgrDefaultForeground;
+    constexpr uint32_t DefaultBackground = SgrDefaultBackground;
     auto visible = [&](int row, int column) {
         const uint8_t* cell = page + row * RowBytes + column * 2;
         return !IsBlankGlyph(cell[0]) || (cell[1] & 0x70) != 0;
@@ -367,21 +386,21 @@ void EncodeLeavingScreen(const uint8_t* page, int cursorColumn, int cursorRow, O
             int backgroundColour = cell[1] >> 4 & 7;
             int foregroundSlot = PaletteSlotOfTextColour[foregroundColour];
             uint32_t foreground = foregroundColour == 7 ? DefaultForeground
-                                  : foregroundSlot < 8  ? 30 + foregroundSlot
-                                                        : 90 + foregroundSlot - 8;
-            uint32_t background =
-                backgroundColour == 0 ? DefaultBackground : 40 + PaletteSlotOfTextColour[backgroundColour];
+                                  : foregroundSlot < 8  ? SgrForeground + foregroundSlot
+                                                        : SgrBrightForeground + foregroundSlot - 8;
+            uint32_t background = backgroundColour == 0 ? DefaultBackground
+                                                        : SgrBackground + PaletteSlotOfTextColour[backgroundColour];
             bool setForeground = !IsBlankGlyph(cell[0]) && foreground != penForeground;
             bool setBackground = background != penBackground;
             if (setForeground || setBackground) {
-                AppendBytes(out, "\x1b[");
+                AppendBytes(out, Sequence::SgrStart);
                 if (setForeground)
                     AppendNumber(out, penForeground = foreground);
                 if (setForeground && setBackground)
-                    AppendBytes(out, ";");
+                    AppendBytes(out, Sequence::SgrSeparator);
                 if (setBackground)
                     AppendNumber(out, penBackground = background);
-                AppendBytes(out, "m");
+                AppendBytes(out, Sequence::SgrEnd);
             }
             AppendGlyph(out, cell[0]);
         }

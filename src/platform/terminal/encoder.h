@@ -15,6 +15,7 @@ enum class ColourMode : uint8_t {
     Palette,     // cells use the 16 indexed colours; the DAC goes into those palette slots (OSC 4)
     Direct,      // cells carry 24-bit colours
     Indexed256,  // cells carry the nearest of the 240 fixed colours of the 256-colour set
+    Ansi16,      // cells carry the nearest of the 16 ANSI colours, in the terminal's own palette
 };
 
 // The palette slot (ANSI order) that shows VGA text colour c: VGA counts blue before red,
@@ -46,7 +47,8 @@ struct EncoderSettings {
 // Nothing known: the next frame redraws every cell and sets every slot.
 void ForgetShownScreen(ShownScreen& shown);
 
-// Appends what makes the terminal show the page; nothing when it already does.
+// Appends what makes the terminal show the page; nothing when it already does. A palette frame
+// that changes no cell ends with a repaint mark (see Sequence::Repaint).
 void EncodeFrame(ShownScreen& shown, const EncoderSettings& settings, const uint8_t* page, const DacEntry* dac,
                  bool blinkVisible, OutputBytes& out);
 
@@ -60,3 +62,6 @@ inline uint32_t WidenDacComponent(uint8_t value) { return uint32_t(value << 2 | 
 uint32_t DacRgb(const DacEntry& entry);
 // The nearest colour of the 256-colour set's cube and grey ramp (indexes 16-255).
 uint8_t NearestIndexed256(uint32_t rgb);
+// The ANSI palette slot whose standard VGA colour is nearest: a full colour of the page keeps its
+// own slot; a fading one steps down through the nearest slots to black.
+uint8_t NearestAnsiSlot(uint32_t rgb);

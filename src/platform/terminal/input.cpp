@@ -316,6 +316,12 @@ int InterpretCsi(const InputDecoder& decoder, uint8_t final, InputEvent* events)
         events[0] = event;
         return 1;
     }
+    if (p.Leader == '>' && final == 'c' && p.Intermediate == 0) {
+        event.Kind = InputKind::SecondaryAttributesReply;
+        event.Value = p.Value[0][0];
+        events[0] = event;
+        return 1;
+    }
     if (p.Leader != 0 || p.Intermediate != 0)
         return 0;
     KeyAction action = ActionOf(p.Value[1][1]);
@@ -410,6 +416,29 @@ int InterpretPaletteReply(const InputDecoder& decoder, InputEvent* events)
     return 1;
 }
 
+// ">|name": the terminal's answer to XTVERSION.
+int InterpretNameReply(const InputDecoder& decoder, InputEvent* events)
+{
+    if (decoder.Length < 2 || decoder.Sequence[0] != '>' || decoder.Sequence[1] != '|')
+        return 0;
+    InputEvent event{};
+    event.Kind = InputKind::TerminalNameReply;
+    event.Text = {reinterpret_cast<const char*>(decoder.Sequence + 2), size_t(decoder.Length - 2)};
+    events[0] = event;
+    return 1;
+}
+
+int InterpretString(const InputDecoder& decoder, InputEvent* events)
+{
+    if (decoder.Overlong)
+        return 0;
+    if (decoder.StringIntroducer == ']')
+        return InterpretPaletteReply(decoder, events);
+    if (decoder.StringIntroducer == 'P')
+        return InterpretNameReply(decoder, events);
+    return 0;
+}
+
 void StartSequence(InputDecoder& decoder, InputState state)
 {
     decoder.State = state;
@@ -483,7 +512,7 @@ int FeedInput(InputDecoder& decoder, uint8_t byte, int64_t nowNs, InputEvent* ev
         case '^':
         case 'X':
             StartSequence(decoder, InputState::StringBody);
-            decoder.PaletteString = byte == ']';
+            decoder.StringIntroducer = byte;
             return count;
         default:
             // Not a sequence: the Esc was a key of its own.
@@ -511,8 +540,7 @@ int FeedInput(InputDecoder& decoder, uint8_t byte, int64_t nowNs, InputEvent* ev
     case InputState::StringBody:
         if (byte == 0x07) {
             decoder.State = InputState::Ground;
-            if (decoder.PaletteString && !decoder.Overlong)
-                count += InterpretPaletteReply(decoder, events + count);
+            count += InterpretString(decoder, events + count);
         } else if (byte == 0x1B) {
             decoder.State = InputState::StringEscape;
         } else {
@@ -522,13 +550,15 @@ int FeedInput(InputDecoder& decoder, uint8_t byte, int64_t nowNs, InputEvent* ev
     case InputState::StringEscape:
         if (byte == '\\') {
             decoder.State = InputState::Ground;
-            if (decoder.PaletteString && !decoder.Overlong)
-                count += InterpretPaletteReply(decoder, events + count);
-            return count;
+            return count + InterpretString(decoder, events + count);
         }
-        // An unterminated string: what follows its ESC starts over.
+        // The ESC ended the string (urxvt ends its answers with a lone ESC): what follows starts
+        // over, either a sequence of its own or one that this ESC began.
+        count += InterpretString(decoder, events + count);
         decoder.State = InputState::Escape;
         decoder.EscapeTimeNs = nowNs;
+        if (byte == 0x1B)
+            return count;
         return count + FeedInput(decoder, byte, nowNs, events + count);
     case InputState::Utf8:
         if ((byte & 0xC0) != 0x80) {

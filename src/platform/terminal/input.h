@@ -14,9 +14,13 @@
 // Replies to the host's queries come out as replies, never as keys:
 //   OSC 4 ; n ; rgb:r/g/b   palette slot n       ESC [ ? flags u    keyboard protocol flags
 //   ESC [ ? 2026 ; s $ y    synchronized output  ESC [ ? ... c      device attributes
+//   DCS > | name            the terminal's name  ESC [ > t ; ... c  terminal type (DA2)
+// A string (OSC, DCS) ends with ST, BEL, or an ESC that starts something else (urxvt ends its
+// palette answers with a lone ESC).
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/pc.h"
 
@@ -26,6 +30,8 @@ enum class InputKind : uint8_t {
     KeyboardFlagsReply,
     SynchronizedOutputReply,
     DeviceAttributesReply,
+    TerminalNameReply,
+    SecondaryAttributesReply,
 };
 
 enum class KeyAction : uint8_t { Press, Repeat, Release };
@@ -37,8 +43,9 @@ struct InputEvent {
     bool Typed;        // Stroke belongs in the type-ahead ring
     Keystroke Stroke;  // character and scan code, 0-then-scan-code for extended keys
     // Replies.
-    uint32_t Value;         // palette slot, keyboard flags, or the mode's state
+    uint32_t Value;         // palette slot, keyboard flags, the mode's state, or the terminal type
     uint16_t Component[3];  // palette colour, 16 bits a component
+    std::string_view Text;  // the terminal's name: in the decoder's buffer, good until the next byte
 };
 
 inline constexpr int64_t LoneEscapeTimeoutNs = 40'000'000;
@@ -50,7 +57,7 @@ enum class InputState : uint8_t { Ground, Escape, Csi, Ss3, StringBody, StringEs
 struct InputDecoder {
     InputState State;
     bool Overlong;          // the sequence in progress outgrew the buffer: it is dropped at its end
-    bool PaletteString;     // the string in progress is an OSC (not DCS/APC/PM/SOS)
+    uint8_t StringIntroducer;  // the byte after ESC that opened the string in progress: ] P _ ^ X
     int Length;
     uint8_t Sequence[InputSequenceCapacity];
     int Utf8Remaining;

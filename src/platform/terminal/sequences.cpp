@@ -52,6 +52,30 @@ void AppendScrollUp(OutputBytes& out, int rows) { AppendCsiNumber(out, rows, "S"
 
 void AppendScrollDown(OutputBytes& out, int rows) { AppendCsiNumber(out, rows, "T"); }
 
+void AppendSgrSlot(OutputBytes& out, uint32_t slot, bool background)
+{
+    if (slot < 8)
+        AppendNumber(out, (background ? SgrBackground : SgrForeground) + slot);
+    else
+        AppendNumber(out, (background ? SgrBrightBackground : SgrBrightForeground) + slot - 8);
+}
+
+void AppendSgrRgb(OutputBytes& out, uint32_t rgb, bool background)
+{
+    AppendBytes(out, background ? "48;2;" : "38;2;");
+    AppendNumber(out, rgb >> 16);
+    AppendBytes(out, ";");
+    AppendNumber(out, rgb >> 8 & 0xFF);
+    AppendBytes(out, ";");
+    AppendNumber(out, rgb & 0xFF);
+}
+
+void AppendSgrIndexed(OutputBytes& out, uint32_t index, bool background)
+{
+    AppendBytes(out, background ? "48;5;" : "38;5;");
+    AppendNumber(out, index);
+}
+
 void AppendPaletteQuery(OutputBytes& out, int slot)
 {
     AppendBytes(out, "\x1b]4;");

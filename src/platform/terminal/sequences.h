@@ -5,9 +5,11 @@
 //   CSI ? 7 h/l      autowrap                                 CSI ? 2026 h/l synchronized output
 //   CSI n ; m H      cursor to row n, column m (1-based)      CSI n C        cursor n columns on
 //   CSI t ; b r      scroll region rows t..b; CSI r resets it  CSI n S / T    scroll up / down
-//   CSI ... m        colours: 30-37 90-97 foreground, 40-47 background, 38;2;r;g;b and 38;5;n
+//   CSI ... m        colours: 30-37 90-97 foreground, 40-47 100-107 background, 38;2;r;g;b and
+//                    38;5;n (48 for the background), 39 and 49 the terminal's own; 0 resets all
 //   OSC 4 ; n ; ? ST  query palette slot n; OSC 4 ; n ; rgb:rr/gg/bb ST sets it; OSC 104 ; n ST resets
 //   CSI c            primary device attributes            CSI ? 2026 $ p  is synchronized output known?
+//   CSI > c          terminal type (DA2)                  CSI > q         terminal name (XTVERSION)
 //   CSI ? u          keyboard protocol flags; CSI > f u pushes flags f, CSI < u pops them
 #pragma once
 
@@ -30,12 +32,28 @@ inline constexpr std::string_view ClearScreen = "\x1b[2J";
 inline constexpr std::string_view CursorHome = "\x1b[H";
 inline constexpr std::string_view ResetScrollRegion = "\x1b[r";
 inline constexpr std::string_view QueryDeviceAttributes = "\x1b[c";
+inline constexpr std::string_view QueryTerminalType = "\x1b[>c";
+inline constexpr std::string_view QueryTerminalName = "\x1b[>q";
+// Changes nothing (the cursor is hidden already); a terminal that holds back the repaint of a
+// palette change until a byte outside an OSC arrives (xterm) shows the change with it.
+inline constexpr std::string_view Repaint = HideCursor;
+inline constexpr std::string_view SgrStart = "\x1b[";
+inline constexpr std::string_view SgrSeparator = ";";
+inline constexpr std::string_view SgrEnd = "m";
 inline constexpr std::string_view QuerySynchronizedOutput = "\x1b[?2026$p";
 inline constexpr std::string_view QueryKeyboardFlags = "\x1b[?u";
 inline constexpr std::string_view PopKeyboardFlags = "\x1b[<u";
 inline constexpr std::string_view StringTerminator = "\x1b\\";
 inline constexpr std::string_view NewLine = "\r\n";
 }  // namespace Sequence
+
+// SGR colour parameters.
+inline constexpr uint32_t SgrDefaultForeground = 39;
+inline constexpr uint32_t SgrDefaultBackground = 49;
+inline constexpr uint32_t SgrForeground = 30;        // + slot 0-7
+inline constexpr uint32_t SgrBackground = 40;
+inline constexpr uint32_t SgrBrightForeground = 90;  // + slot 8-15 less 8
+inline constexpr uint32_t SgrBrightBackground = 100;
 
 // Keyboard protocol flags the host asks for: disambiguated keys, press/repeat/release events,
 // and every key (Enter, Esc, text keys too) as an escape code, so that each one reports release.
@@ -46,6 +64,11 @@ void AppendCursorForward(OutputBytes& out, int columns);
 void AppendScrollRegion(OutputBytes& out, int top, int bottom);  // 0-based rows, inclusive
 void AppendScrollUp(OutputBytes& out, int rows);
 void AppendScrollDown(OutputBytes& out, int rows);
+// One colour parameter of an SGR sequence: an ANSI palette slot 0-15, a 24-bit 0xRRGGBB colour,
+// or an index of the 256-colour set.
+void AppendSgrSlot(OutputBytes& out, uint32_t slot, bool background);
+void AppendSgrRgb(OutputBytes& out, uint32_t rgb, bool background);
+void AppendSgrIndexed(OutputBytes& out, uint32_t index, bool background);
 void AppendPaletteQuery(OutputBytes& out, int slot);
 void AppendPaletteSet(OutputBytes& out, int slot, uint32_t rgb);
 // Sets a slot to a colour as the terminal reported it, 16 bits a component.

@@ -58,9 +58,11 @@ struct RestoreStack {
 int Tty = -1;
 termios SavedModes;
 volatile sig_atomic_t ModesSaved;
+volatile sig_atomic_t SynchronizedFrameOpen;  // a frame's write began after its begin mark
 RestoreStack Restore;
 
 TerminalAnswers Answers;
+ColourChoice Choice;
 TerminalCapabilities Capabilities;
 EncoderSettings Settings;
 ShownScreen Shown;
@@ -156,6 +158,9 @@ void PushRestore(std::string_view undo)
 // Signal-safe: write() and tcsetattr() only.
 void UnwindRestoreStack()
 {
+    if (SynchronizedFrameOpen && !TerminalGone)
+        WriteAll(Tty, Sequence::EndSynchronized.data(), Sequence::EndSynchronized.size());
+    SynchronizedFrameOpen = 0;
     int end = Restore.Length;
     while (Restore.Count > 0) {
         int start = Restore.SegmentStart[--Restore.Count];
@@ -181,6 +186,9 @@ void UnwindRestoreStackNow()
         fcntl(Tty, F_SETFL, flags | O_NONBLOCK);
     tcflush(Tty, TCOFLUSH);
     int64_t deadline = NowNs() + EmergencyWriteNs;
+    if (SynchronizedFrameOpen && !TerminalGone)
+        WriteBefore(Tty, Sequence::EndSynchronized.data(), Sequence::EndSynchronized.size(), deadline);
+    SynchronizedFrameOpen = 0;
     int end = Restore.Length;
     while (Restore.Count > 0) {
         int start = Restore.SegmentStart[--Restore.Count];
@@ -322,14 +330,14 @@ void TakeTerminal()
         return;
     }
     Frame.Length = 0;
-    AppendBytes(Frame, Sequence::EndSynchronized);
     AppendBytes(Frame, Sequence::ResetColours);
     AppendBytes(Frame, Sequence::AutowrapOn);
     AppendBytes(Frame, Sequence::ShowCursor);
     AppendBytes(Frame, Sequence::LeaveAlternateScreen);
     PushRestore(OutputView(Frame));
     if (Capabilities.Mode == ColourMode::Palette) {
-        // The terminal's own colours as it reported them; a slot it did not report is reset.
+        // The terminal's own colours as it reported them. Only a palette chosen by EMAG_COLOURS can
+        // lack a slot's answer: that slot is reset to the terminal's default.
         Frame.Length = 0;
         for (int slot = 0; slot < 16; ++slot) {
             if (Answers.PaletteAnswered[slot])
@@ -466,7 +474,9 @@ void Present()
     bool blinkVisible = (FrameNumber / BlinkHalfPeriodFrames) % 2 == 0;
     Frame.Length = 0;
     EncodeFrame(Shown, Settings, VideoMemory, Dac, blinkVisible, Frame);
+    SynchronizedFrameOpen = Settings.Synchronized && Frame.Length > 0;
     FlushFrame();
+    SynchronizedFrameOpen = 0;
 }
 
 void RestartClock()
@@ -540,6 +550,19 @@ bool PageHasBlink()
     return false;
 }
 
+void AwaitAnswer(const bool& answered)
+{
+    int64_t deadline = NowNs() + QueryWaitNs;
+    while (!answered && !TerminalGone && EndSignals == 0 && NowNs() < deadline) {
+        WaitForEvents(deadline);
+        TakeInput();
+    }
+}
+
+// Two rounds. The first asks everything and ends with the device attributes, which every
+// terminal answers. A terminal that told all 16 colours is then asked to show a changed colour in
+// one slot and tell it again, and the slot gets its own colour back at once: a terminal that
+// answers but keeps its colours (konsole) is found out here.
 void Ask(TerminalAnswers& answers)
 {
     Frame.Length = 0;
@@ -547,13 +570,20 @@ void Ask(TerminalAnswers& answers)
         AppendPaletteQuery(Frame, slot);
     AppendBytes(Frame, Sequence::QueryKeyboardFlags);
     AppendBytes(Frame, Sequence::QuerySynchronizedOutput);
+    AppendBytes(Frame, Sequence::QueryTerminalName);
+    AppendBytes(Frame, Sequence::QueryTerminalType);
     AppendBytes(Frame, Sequence::QueryDeviceAttributes);
     FlushFrame();
-    int64_t deadline = NowNs() + QueryWaitNs;
-    while (!answers.DeviceAttributesAnswered && !TerminalGone && EndSignals == 0 && NowNs() < deadline) {
-        WaitForEvents(deadline);
-        TakeInput();
-    }
+    AwaitAnswer(answers.DeviceAttributesAnswered);
+    if (Choice != ColourChoice::Automatic || !ReadBackWorthAsking(answers))
+        return;
+    Frame.Length = 0;
+    AppendPaletteSet(Frame, ReadBackSlot, ReadBackColour(answers));
+    AppendPaletteQuery(Frame, ReadBackSlot);
+    AppendPaletteSetWide(Frame, ReadBackSlot, answers.Palette[ReadBackSlot]);
+    answers.ReadBackAsked = true;
+    FlushFrame();
+    AwaitAnswer(answers.ReadBackAnswered);
 }
 
 }  // namespace
@@ -567,6 +597,18 @@ void HostStart()
     }
     if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         std::fprintf(stderr, "emag: %s\n", std::strerror(errno));
+        std::exit(1);
+    }
+    // Judged before anything reaches the terminal, so that a refusal leaves it untouched.
+    if (TerminalCannotShowPage(std::getenv("TERM"))) {
+        std::fprintf(stderr, "emag: this terminal cannot show the page (TERM=%s has no cursor movement or "
+                             "colours); run emag in a terminal emulator, or try emag-window\n",
+                     std::getenv("TERM"));
+        std::exit(1);
+    }
+    if (!ParseColourChoice(std::getenv("EMAG_COLOURS"), Choice)) {
+        std::fprintf(stderr, "emag: EMAG_COLOURS=%s is not a colour mode; use palette, 24bit, 256 or 16\n",
+                     std::getenv("EMAG_COLOURS"));
         std::exit(1);
     }
     StandardOutputIsTty = isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0);
@@ -584,7 +626,8 @@ void HostStart()
         std::exit(1);
     }
     Ask(Answers);
-    Capabilities = DecideCapabilities(Answers, std::getenv("COLORTERM"), std::getenv("TERM"));
+    Capabilities = DecideCapabilities(Answers, {std::getenv("COLORTERM"), std::getenv("TERM"), std::getenv("TMUX"),
+                                                std::getenv("STY"), Choice});
     Settings = {Capabilities.Mode, Capabilities.Synchronized, true};
     Timing.ReportsRelease = Capabilities.ReportsRelease;
     TakeTerminal();
