@@ -14,7 +14,7 @@
 #include "console/console.h"
 #include "platform/host.h"
 #include "platform/pc.h"
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 #include "platform/window/window.h"
 #include "runtime/runtime.h"
 

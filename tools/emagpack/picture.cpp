@@ -4,7 +4,7 @@
 
 #include "articles/format.h"
 #include "images/images.h"
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 
 bool DrawRecordPng(const std::vector<uint8_t>& file, const std::string& title, int maxRows, const std::string& output,
                    std::string& error)

@@ -1,7 +1,7 @@
 #include "platform/window/keys.h"
 
 #include "platform/cp437.h"
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 
 namespace {
 

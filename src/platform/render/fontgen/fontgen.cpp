@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     std::fprintf(out,
                  "// Generated at build time by emag_fontgen from Px_IBM_VGA9.ttf (fonts-pc,\n"
                  "// CC BY-SA 4.0, VileR; see FONT-LICENSE). Do not edit.\n"
-                 "#include \"platform/window/render.h\"\n\n"
+                 "#include \"platform/render/render.h\"\n\n"
                  "const uint16_t VgaGlyphs[256][GlyphHeight] = {\n");
     for (int code = 0; code < 256; ++code) {
         std::fprintf(out, "    {");

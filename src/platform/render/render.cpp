@@ -1,4 +1,4 @@
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 
 #include <png.h>
 
