@@ -47,7 +47,6 @@ void FillArt(uint8_t* rows, int rowCount, uint32_t seed)
     }
 }
 
-bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 0xFF; }
 
 uint32_t TextColourRgb(int textColour) { return DacRgb(Dac[TextColourDacIndex[textColour]]); }
 
@@ -119,13 +118,13 @@ protected:
                 uint8_t attribute = VideoMemory[row * RowBytes + column * 2 + 1];
                 int background = attribute >> 4 & 7;
                 int foreground = (attribute & 0x80) != 0 && !blinkVisible ? background : attribute & 15;
-                char32_t glyph = IsBlank(character) ? U' ' : Cp437ToUnicode[character];
-                bool glyphRight = cell.Glyph == glyph || (IsBlank(character) && cell.Glyph == 0xA0);
+                char32_t glyph = IsBlankGlyph(character) ? U' ' : Cp437ToUnicode[character];
+                bool glyphRight = cell.Glyph == glyph || (IsBlankGlyph(character) && cell.Glyph == 0xA0);
                 // A blank shows no foreground; every colour that shows is never the terminal's
                 // default, which a palette change would not reach.
                 bool backgroundRight = !cell.DefaultBackground &&
                                        CloseEnough(cell.Background, cell.BackgroundIndex, TextColourRgb(background), mode);
-                bool foregroundRight = IsBlank(character) ||
+                bool foregroundRight = IsBlankGlyph(character) ||
                                        (!cell.DefaultForeground && CloseEnough(cell.Foreground, cell.ForegroundIndex,
                                                                                TextColourRgb(foreground), mode));
                 if (!glyphRight || !backgroundRight || !foregroundRight) {

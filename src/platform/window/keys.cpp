@@ -1,6 +1,5 @@
 #include "platform/window/keys.h"
 
-#include "platform/cp437.h"
 #include "platform/render/render.h"
 
 namespace {
@@ -103,20 +102,6 @@ bool KeystrokeWithoutText(SDL_Scancode key, uint16_t modifiers, Keystroke& strok
     if (alt && (IsLetter(key) || (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0))) {
         stroke = {0, code};
         return true;
-    }
-    return false;
-}
-
-bool CodePage437Byte(uint32_t codePoint, uint8_t& byte) {
-    if (codePoint >= 0x20 && codePoint < 0x7F) {
-        byte = static_cast<uint8_t>(codePoint);
-        return true;
-    }
-    for (int code = 0x80; code < 256; ++code) {
-        if (Cp437ToUnicode[code] == codePoint) {
-            byte = static_cast<uint8_t>(code);
-            return true;
-        }
     }
     return false;
 }

@@ -20,6 +20,3 @@ uint8_t SetOneMakeCode(SDL_Scancode key);
 // extended keys, Ctrl and Alt combinations, the keypad with Num Lock off. False when the key's
 // keystroke comes with the text it types, or when it stores none.
 bool KeystrokeWithoutText(SDL_Scancode key, uint16_t modifiers, Keystroke& stroke);
-
-// The code page 437 byte for a Unicode code point; false when the code page has none.
-bool CodePage437Byte(uint32_t codePoint, uint8_t& byte);
