@@ -11,7 +11,6 @@ constexpr uint8_t HeaderFieldAttr = 0x5E;  // yellow on magenta
 constexpr uint8_t HeaderFieldColumn = 49;
 constexpr uint8_t HeaderUpperRow = 8;
 constexpr uint8_t HeaderLowerRow = 9;
-constexpr uint16_t HeaderImageBytes = 1440;
 
 struct MainMenuEntry {
     const char* Text;
@@ -58,7 +57,7 @@ void IntroPage()
         ShowNotFound("|07-- |15error!  unable to find article titled \"NEWS\", press a key");
     } else {
         const auto record = static_cast<uint8_t>(index);
-        PutImage(HeaderImage, HeaderImageBytes);
+        PutImage(HeaderImage, sizeof HeaderImage);
         LoadBody(record);
         WriteAt(HeaderFieldColumn, HeaderUpperRow, "intro", HeaderFieldAttr);
         WriteAt(HeaderFieldColumn, HeaderLowerRow, "morlith", HeaderFieldAttr);
@@ -89,7 +88,7 @@ void ShowWithHeader(uint8_t index)
     LoadBody(index);
     FadeOut();  // the menu has faded already: this is a short dark pause before the article
     ClearScreen();
-    PutImage(HeaderImage, HeaderImageBytes);
+    PutImage(HeaderImage, sizeof HeaderImage);
     WriteAt(HeaderFieldColumn, HeaderLowerRow, ArticleIndex[index].Title, HeaderFieldAttr);
     WriteAt(HeaderFieldColumn, HeaderUpperRow, ArticleIndex[index].Author, HeaderFieldAttr);
     ScrollView(ArticleBody, 10, 25, BodyLines(index), true);
