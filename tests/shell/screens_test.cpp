@@ -12,7 +12,7 @@ struct Named {
     const ScreenLayout& Screen;
 };
 const Named Screens[] = {{"main menu", MainMenuScreen}, {"articles", ArticlesScreen}, {"reviews", ReviewsScreen},
-                         {"art hub", ArtHubScreen},      {"pictures", PicsScreen},     {"logos", LogosScreen}};
+                         {"art hub", ArtHubScreen},     {"pictures", PicsScreen},     {"logos", LogosScreen}};
 
 // Each fixed item is drawn into its image at its place in the menu's plain attribute, so that the
 // screen looks the same before the menu writes it; the leave items and lists stay on the image.

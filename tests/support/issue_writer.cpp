@@ -36,7 +36,8 @@ Bytes IssueFile(const std::vector<IssueEntry>& entries)
     Bytes file;
     uint32_t offset = uint32_t(entries.size() * RecordSize);
     for (const IssueEntry& entry : entries) {
-        const Bytes record = IssueRecord(entry.Title, entry.Author, entry.Category, offset, uint32_t(entry.Body.size()));
+        const Bytes record =
+            IssueRecord(entry.Title, entry.Author, entry.Category, offset, uint32_t(entry.Body.size()));
         file.insert(file.end(), record.begin(), record.end());
         offset += uint32_t(entry.Body.size());
     }
