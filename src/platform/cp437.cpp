@@ -70,38 +70,49 @@ int UnicodeToCp437(char32_t codePoint)
     return -1;
 }
 
+int DecodeUtf8CodePoint(std::string_view text, char32_t& codePoint)
+{
+    if (text.empty())
+        return 0;
+    const auto lead = uint8_t(text[0]);
+    int extra;
+    char32_t c;
+    char32_t least;
+    if (lead < 0x80) {
+        extra = 0, c = lead, least = 0;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() <= size_t(extra))
+        return 0;
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = uint8_t(text[size_t(k)]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    codePoint = c;
+    return extra + 1;
+}
+
 bool DecodeUtf8(std::string_view text, std::u32string& decoded)
 {
     decoded.clear();
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = uint8_t(text[i]);
-        int extra;
-        char32_t c;
-        char32_t least;
-        if (lead < 0x80) {
-            extra = 0, c = lead, least = 0;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (text.size() - i <= size_t(extra))
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = uint8_t(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    while (!text.empty()) {
+        char32_t c = 0;
+        const int length = DecodeUtf8CodePoint(text, c);
+        if (length == 0)
             return false;
         decoded.push_back(c);
-        i += size_t(extra) + 1;
+        text.remove_prefix(size_t(length));
     }
     return true;
 }

@@ -12,6 +12,9 @@ extern const char32_t Cp437ToUnicode[256];
 int EncodeUtf8(char32_t codePoint, char* out);
 // The CP437 character for a code point, or -1 when the code page has none.
 int UnicodeToCp437(char32_t codePoint);
+// Decodes the code point that text starts with; returns the number of bytes it takes, or 0 when
+// they are not valid UTF-8 (the same rules as DecodeUtf8).
+int DecodeUtf8CodePoint(std::string_view text, char32_t& codePoint);
 // Decodes UTF-8 into code points; false when the text is not valid UTF-8 (overlong forms,
 // surrogates and values above 10FFFFh included).
 bool DecodeUtf8(std::string_view text, std::u32string& decoded);

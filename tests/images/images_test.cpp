@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "images/images.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ constexpr uint8_t kFullBlock = 0xDB;
 uint8_t CharAt(const Image& image, int x, int y) { return image.data[(y - 1) * 160 + (x - 1) * 2]; }
 uint8_t AttrAt(const Image& image, int x, int y) { return image.data[(y - 1) * 160 + (x - 1) * 2 + 1]; }
 
-bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
 
 std::string Describe(uint8_t ch, uint8_t attr) {
   char text[48];
@@ -145,7 +145,7 @@ TEST(ArticlesImage, IsSolidRedBehindTheList) {
       const uint8_t ch = CharAt(kArticles, x, y);
       const uint8_t at = AttrAt(kArticles, x, y);
       const bool redBlock = ch == kFullBlock && (at & 0x0F) == 0x04;
-      const bool blankOnRed = IsBlank(ch) && (at >> 4) == 0x04;
+      const bool blankOnRed = IsBlankGlyph(ch) && (at >> 4) == 0x04;
       EXPECT_TRUE(redBlock || blankOnRed)
           << Where(kArticles, x, y) << ": expected a red full block or a blank on red, found "
           << Describe(ch, at);
@@ -167,7 +167,7 @@ TEST(ReviewsImage, ListsTheReviewsOnABlankBlackPanel) {
       if (underLabel(x, y)) continue;
       const uint8_t ch = CharAt(kReviews, x, y);
       const uint8_t at = AttrAt(kReviews, x, y);
-      EXPECT_TRUE(IsBlank(ch) && (at >> 4) == 0)
+      EXPECT_TRUE(IsBlankGlyph(ch) && (at >> 4) == 0)
           << Where(kReviews, x, y) << ": expected a blank on black, found " << Describe(ch, at);
     }
   }

@@ -49,7 +49,6 @@ void FillArt(uint8_t* rows, int rowCount, uint32_t seed)
     }
 }
 
-bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 0xFF; }
 
 uint32_t TextColourRgb(int textColour) { return DacRgb(Dac[TextColourDacIndex[textColour]]); }
 
@@ -80,7 +79,7 @@ int Distance(uint32_t a, uint32_t b)
 uint32_t StandardSlotRgb(int slot)
 {
     for (int c = 0; c < 16; ++c)
-        if (PaletteSlotOfTextColour[c] == slot)
+        if (AnsiSlotOfTextColour(c) == slot)
             return DacRgb(StandardPalette[TextColourDacIndex[c]]);
     return 0;
 }
@@ -149,13 +148,13 @@ protected:
                 uint8_t attribute = VideoMemory[row * RowBytes + column * 2 + 1];
                 int background = attribute >> 4 & 7;
                 int foreground = (attribute & 0x80) != 0 && !blinkVisible ? background : attribute & 15;
-                char32_t glyph = IsBlank(character) ? U' ' : Cp437ToUnicode[character];
-                bool glyphRight = cell.Glyph == glyph || (IsBlank(character) && cell.Glyph == 0xA0);
+                char32_t glyph = IsBlankGlyph(character) ? U' ' : Cp437ToUnicode[character];
+                bool glyphRight = cell.Glyph == glyph || (IsBlankGlyph(character) && cell.Glyph == 0xA0);
                 // A blank shows no foreground; every colour that shows is never the terminal's
                 // default, which a palette change would not reach.
                 bool backgroundRight = !cell.DefaultBackground &&
                                        CloseEnough(cell.Background, cell.BackgroundIndex, TextColourRgb(background), mode);
-                bool foregroundRight = IsBlank(character) ||
+                bool foregroundRight = IsBlankGlyph(character) ||
                                        (!cell.DefaultForeground && CloseEnough(cell.Foreground, cell.ForegroundIndex,
                                                                                TextColourRgb(foreground), mode));
                 if (!glyphRight || !backgroundRight || !foregroundRight) {
@@ -291,7 +290,7 @@ TEST(PaletteFrames, EveryFadeStepEndsOutsideAnOsc)
 TEST(Ansi16, FullColoursKeepTheirSlotAndFadesStepDownToBlack)
 {
     for (int c = 0; c < 16; ++c)
-        EXPECT_EQ(NearestAnsiSlot(DacRgb(StandardPalette[TextColourDacIndex[c]])), PaletteSlotOfTextColour[c]) << c;
+        EXPECT_EQ(NearestAnsiSlot(DacRgb(StandardPalette[TextColourDacIndex[c]])), AnsiSlotOfTextColour(c)) << c;
     // Brown at every step of a fade out: never a slot further from the colour than black is, and
     // black at the end.
     DacEntry brown = StandardPalette[TextColourDacIndex[6]];

@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "platform/frameclock.h"
 #include "platform/terminal/keytiming.h"
 
 namespace {
 
 constexpr int64_t Ms = 1'000'000;
-constexpr int64_t FrameNs = 14'268'185;
 constexpr uint8_t DownMake = 0x50;
 constexpr uint8_t DownBreak = 0xD0;
 
@@ -18,7 +18,7 @@ struct Arrival {
     KeyAction Action;
 };
 
-// The port as the program reads it after each of frameCount frames (frame k ends at k * FrameNs).
+// The port as the program reads it after each of frameCount frames (frame k ends at FrameStartNs(k)).
 std::vector<uint8_t> PortByFrame(bool reportsRelease, const std::vector<Arrival>& arrivals, int frameCount)
 {
     KeyTiming timing;
@@ -27,8 +27,8 @@ std::vector<uint8_t> PortByFrame(bool reportsRelease, const std::vector<Arrival>
     std::vector<uint8_t> reads;
     size_t next = 0;
     for (int frame = 1; frame <= frameCount; ++frame) {
-        int64_t end = frame * FrameNs;
-        if (uint8_t code = TimeFrame(timing, (frame - 1) * FrameNs); code != 0)
+        int64_t end = FrameStartNs(frame);
+        if (uint8_t code = TimeFrame(timing, FrameStartNs(frame - 1)); code != 0)
             port = code;
         for (; next < arrivals.size() && arrivals[next].TimeNs <= end; ++next) {
             InputEvent key{};
@@ -60,7 +60,7 @@ std::vector<Arrival> HeldWithRepeat(int64_t delay, int64_t interval, int64_t rel
     return arrivals;
 }
 
-int FirstFrameAfter(int64_t timeNs) { return int(timeNs / FrameNs) + 1; }
+int FirstFrameAfter(int64_t timeNs) { return int(FrameAtNs(timeNs)) + 1; }
 
 TEST(KeyTimingWithoutReleases, ATapStepsOnce)
 {
@@ -88,7 +88,7 @@ TEST(KeyTimingWithoutReleases, AHeldKeyStepsEveryFrameOnceRepeatStartsAndStopsSo
         for (int frame = 1; frame <= int(reads.size()); ++frame)
             if (reads[size_t(frame - 1)] == DownMake)
                 last = frame;
-        EXPECT_LE(last * FrameNs - lastRepeat, 100 * Ms) << "interval " << interval / Ms << " ms";
+        EXPECT_LE(FrameStartNs(last) - lastRepeat, 100 * Ms) << "interval " << interval / Ms << " ms";
         EXPECT_EQ(reads.back(), DownBreak);
     }
 }

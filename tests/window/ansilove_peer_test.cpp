@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 
 namespace {
 

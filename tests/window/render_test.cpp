@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 
 namespace {
 
@@ -98,6 +98,15 @@ TEST(WindowRender, EveryAttributeShowsItsForegroundAndBackground) {
     }
 }
 
+// The blank glyphs the terminal draws as spaces are exactly the font's characters without a pixel.
+TEST(WindowRender, TheBlankGlyphsAreTheFontsEmptyCharacters) {
+    for (int character = 0; character < 256; ++character) {
+        bool empty = true;
+        for (uint16_t row : VgaGlyphs[character]) empty = empty && row == 0;
+        EXPECT_EQ(IsBlankGlyph(static_cast<uint8_t>(character)), empty) << character;
+    }
+}
+
 TEST(WindowRender, BlinkingCellsShowBackgroundOnlyInTheOffPhase) {
     struct Case {
         uint64_t Frame;
@@ -118,10 +127,10 @@ TEST(WindowRender, BlinkingCellsShowBackgroundOnlyInTheOffPhase) {
 }
 
 TEST(WindowRender, DacComponentsShowAsEightBitLevels) {
-    EXPECT_EQ(DacColour({0, 0, 0}), 0x000000u);
-    EXPECT_EQ(DacColour({63, 63, 63}), 0xFFFFFFu);
-    EXPECT_EQ(DacColour({42, 21, 1}), 0xAA5504u);
-    EXPECT_EQ(DacColour({32, 16, 31}), 0x82417Du);
+    EXPECT_EQ(DacRgb({0, 0, 0}), 0x000000u);
+    EXPECT_EQ(DacRgb({63, 63, 63}), 0xFFFFFFu);
+    EXPECT_EQ(DacRgb({42, 21, 1}), 0xAA5504u);
+    EXPECT_EQ(DacRgb({32, 16, 31}), 0x82417Du);
     // A fade halfway: the colours follow the DAC exactly, entry by entry of the colour map.
     DacEntry dac[256];
     for (int i = 0; i < 256; ++i)
@@ -129,8 +138,8 @@ TEST(WindowRender, DacComponentsShowAsEightBitLevels) {
                   static_cast<uint8_t>(StandardPalette[i].Blue / 2)};
     Rgb colours[16];
     ResolveTextColours(dac, TextColourDacIndex, colours);
-    EXPECT_EQ(colours[6], DacColour({21, 10, 0}));
-    EXPECT_EQ(colours[15], DacColour({31, 31, 31}));
+    EXPECT_EQ(colours[6], DacRgb({21, 10, 0}));
+    EXPECT_EQ(colours[15], DacRgb({31, 31, 31}));
     Rgb standard[16];
     StandardColours(standard);
     for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(standard[colour], VgaColours[colour]) << colour;

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "converters.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ struct Rendition {
 constexpr Rendition FixedRenditions[] = {
     {0, 0x00, 0x07}, {1, 0xFF, 0x08}, {4, 0xF8, 0x01}, {5, 0xFF, 0x80}, {7, 0xF8, 0x70}, {8, 0x88, 0x00},
 };
-// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) to adapter colours.
-constexpr uint8_t AdapterColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 enum class ParseState : uint8_t { Text, Escape, Parameters, Quoted };
 
@@ -122,9 +121,9 @@ void SelectRenditions(Canvas& canvas, const int* parameters, int count)
     for (int i = 0; i < count; ++i) {
         const int value = parameters[i];
         if (value >= 30 && value <= 37) {
-            canvas.Attribute = uint8_t((canvas.Attribute & 0xF8) | AdapterColour[value - 30]);
+            canvas.Attribute = uint8_t((canvas.Attribute & 0xF8) | VgaColourOfAnsi[value - 30]);
         } else if (value >= 40 && value <= 47) {
-            canvas.Attribute = uint8_t((canvas.Attribute & 0x8F) | (AdapterColour[value - 40] << 4));
+            canvas.Attribute = uint8_t((canvas.Attribute & 0x8F) | (VgaColourOfAnsi[value - 40] << 4));
         } else {
             for (const Rendition& rendition : FixedRenditions) {
                 if (rendition.Value == value)

@@ -5,7 +5,7 @@
 #include "articles/format.h"
 #include "files.h"
 #include "images/images.h"
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 
 namespace {
 

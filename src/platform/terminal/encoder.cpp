@@ -13,8 +13,6 @@ constexpr int MinimumRowsSavedByScroll = 2;
 
 using Frame = DrawnCell[PageRows][PageColumns];
 
-bool IsBlankGlyph(uint8_t character) { return character == 0x00 || character == 0x20 || character == 0xFF; }
-
 DrawnCell PackCell(uint8_t character, uint32_t foreground, uint32_t background)
 {
     if (IsBlankGlyph(character))
@@ -31,7 +29,7 @@ uint32_t ColourArgument(ColourMode mode, int textColour, const DacEntry* dac)
 {
     switch (mode) {
     case ColourMode::Palette:
-        return PaletteSlotOfTextColour[textColour];
+        return AnsiSlotOfTextColour(textColour);
     case ColourMode::Direct:
         return DacRgb(dac[TextColourDacIndex[textColour]]);
     case ColourMode::Indexed256:
@@ -51,12 +49,8 @@ void ResolveFrame(const EncoderSettings& settings, const uint8_t* page, const Da
     for (int row = 0; row < PageRows; ++row) {
         for (int column = 0; column < PageColumns; ++column) {
             const uint8_t* cell = page + row * RowBytes + column * 2;
-            uint8_t attribute = cell[1];
-            int background = attribute >> 4 & 7;
-            int foreground = attribute & 15;
-            if ((attribute & 0x80) != 0 && !blinkVisible)
-                foreground = background;
-            target[row][column] = PackCell(cell[0], colour[foreground], colour[background]);
+            target[row][column] = PackCell(cell[0], colour[ShownForegroundColour(cell[1], blinkVisible)],
+                                           colour[BackgroundColour(cell[1])]);
         }
     }
 }
@@ -239,7 +233,7 @@ void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, Ou
 void EncodePalette(ShownScreen& shown, const DacEntry* dac, OutputBytes& out)
 {
     for (int c = 0; c < 16; ++c) {
-        int slot = PaletteSlotOfTextColour[c];
+        int slot = AnsiSlotOfTextColour(c);
         uint32_t rgb = DacRgb(dac[TextColourDacIndex[c]]);
         if (shown.Slots[slot] != rgb) {
             AppendPaletteSet(out, slot, rgb);
@@ -269,11 +263,6 @@ void EncodeCells(ShownScreen& shown, ColourMode mode, const Frame& target, Outpu
 }
 
 }  // namespace
-
-uint32_t DacRgb(const DacEntry& entry)
-{
-    return WidenDacComponent(entry.Red) << 16 | WidenDacComponent(entry.Green) << 8 | WidenDacComponent(entry.Blue);
-}
 
 uint8_t NearestIndexed256(uint32_t rgb)
 {
@@ -314,7 +303,7 @@ uint8_t NearestAnsiSlot(uint32_t rgb)
             bestDistance = distance;
         }
     }
-    return PaletteSlotOfTextColour[best];
+    return AnsiSlotOfTextColour(best);
 }
 
 void ForgetShownScreen(ShownScreen& shown)
@@ -363,7 +352,7 @@ void EncodeLeavingScreen(const uint8_t* page, int cursorColumn, int cursorRow, O
     constexpr uint32_t DefaultBackground = SgrDefaultBackground;
     auto visible = [&](int row, int column) {
         const uint8_t* cell = page + row * RowBytes + column * 2;
-        return !IsBlankGlyph(cell[0]) || (cell[1] & 0x70) != 0;
+        return !IsBlankGlyph(cell[0]) || BackgroundColour(cell[1]) != 0;
     };
     AppendBytes(out, Sequence::ResetColours);
     AppendBytes(out, Sequence::CursorHome);
@@ -382,14 +371,14 @@ void EncodeLeavingScreen(const uint8_t* page, int cursorColumn, int cursorRow, O
                 lastColumn = column;
         for (int column = 0; column <= lastColumn; ++column) {
             const uint8_t* cell = page + row * RowBytes + column * 2;
-            int foregroundColour = cell[1] & 15;
-            int backgroundColour = cell[1] >> 4 & 7;
-            int foregroundSlot = PaletteSlotOfTextColour[foregroundColour];
+            int foregroundColour = ForegroundColour(cell[1]);
+            int backgroundColour = BackgroundColour(cell[1]);
+            int foregroundSlot = AnsiSlotOfTextColour(foregroundColour);
             uint32_t foreground = foregroundColour == 7 ? DefaultForeground
                                   : foregroundSlot < 8  ? SgrForeground + foregroundSlot
                                                         : SgrBrightForeground + foregroundSlot - 8;
             uint32_t background = backgroundColour == 0 ? DefaultBackground
-                                                        : SgrBackground + PaletteSlotOfTextColour[backgroundColour];
+                                                        : SgrBackground + AnsiSlotOfTextColour(backgroundColour);
             bool setForeground = !IsBlankGlyph(cell[0]) && foreground != penForeground;
             bool setBackground = background != penBackground;
             if (setForeground || setBackground) {

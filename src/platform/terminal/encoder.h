@@ -1,14 +1,14 @@
 // The page as a terminal shows it: page + DAC + what the terminal shows now -> the bytes that
 // bring the terminal up to date. Pure: no terminal, no clock, no global state.
 //
-// Colours go through the DAC as on the VGA: a cell's foreground is text colour attr & 0Fh, its
-// background (attr >> 4) & 07h, and bit 7 blinks (in the blink's off phase the foreground takes
-// the background's colour). Text colour c shows DAC entry TextColourDacIndex[c].
+// Colours go through the DAC as on the VGA (platform/vga.h: attribute split, blink, DAC levels,
+// blank glyphs, ANSI slot order). Text colour c shows DAC entry TextColourDacIndex[c].
 #pragma once
 
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "platform/vga.h"
 #include "platform/terminal/output.h"
 
 enum class ColourMode : uint8_t {
@@ -17,10 +17,6 @@ enum class ColourMode : uint8_t {
     Indexed256,  // cells carry the nearest of the 240 fixed colours of the 256-colour set
     Ansi16,      // cells carry the nearest of the 16 ANSI colours, in the terminal's own palette
 };
-
-// The palette slot (ANSI order) that shows VGA text colour c: VGA counts blue before red,
-// ANSI red before blue.
-inline constexpr uint8_t PaletteSlotOfTextColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // A cell as drawn: glyph and the colour arguments for the mode, packed so that two cells compare
 // as one number. Blank glyphs carry no foreground (it cannot be seen).
@@ -57,9 +53,6 @@ void EncodeFrame(ShownScreen& shown, const EncoderSettings& settings, const uint
 // black is its default text), cursor at (column, row), 0-based.
 void EncodeLeavingScreen(const uint8_t* page, int cursorColumn, int cursorRow, OutputBytes& out);
 
-// 6-bit DAC component to 8 bits, 63 -> 255.
-inline uint32_t WidenDacComponent(uint8_t value) { return uint32_t(value << 2 | value >> 4); }
-uint32_t DacRgb(const DacEntry& entry);
 // The nearest colour of the 256-colour set's cube and grey ramp (indexes 16-255).
 uint8_t NearestIndexed256(uint32_t rgb);
 // The ANSI palette slot whose standard VGA colour is nearest: a full colour of the page keeps its

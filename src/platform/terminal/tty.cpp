@@ -3,7 +3,7 @@
 // (encoder, input, keytiming, capabilities).
 //
 //   /dev/tty     the UI (raw mode, alternate screen); standard output stays the program's own
-//   clock        CLOCK_MONOTONIC, one frame every 1/70.086 s (14,268,184.8 ns)
+//   clock        CLOCK_MONOTONIC through the shared frame clock (platform/frameclock.h)
 //   signals      INT TERM HUP, and every other signal whose default would end the process (QUIT,
 //                USR1, ALRM, XCPU, the real-time ones...): end requested (a second one ends at
 //                once, exit 255); TSTP: give the terminal back and stop; CONT: retake and redraw;
@@ -26,6 +26,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/frameclock.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/terminal/capabilities.h"
@@ -34,11 +35,10 @@
 #include "platform/terminal/keytiming.h"
 #include "platform/terminal/output.h"
 #include "platform/terminal/sequences.h"
+#include "platform/vga.h"
 
 namespace {
 
-constexpr int64_t FramePeriodWholeNs = 14'268'184;  // 1/70.086 s is 14,268,184.8 ns
-constexpr int BlinkHalfPeriodFrames = 16;
 constexpr int64_t QueryWaitNs = 1'000'000'000;
 constexpr int64_t NsPerMs = 1'000'000;
 constexpr int NeededColumns = PageColumns;
@@ -78,8 +78,7 @@ volatile sig_atomic_t ResizeSeen;
 bool TerminalGone;
 bool TooSmall;
 
-int64_t ClockStartNs;
-int64_t FrameNumber;
+FrameClock Clock;
 
 bool StandardOutputIsTty;  // standard output is this terminal: the page itself shows what it got
 std::string StandardOutputHeld;
@@ -90,10 +89,6 @@ int64_t NowNs()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
-
-int64_t FrameStartNs(int64_t frame) { return ClockStartNs + frame * FramePeriodWholeNs + frame * 4 / 5; }
-
-int64_t FrameAt(int64_t nowNs) { return (nowNs - ClockStartNs) * 5 / (FramePeriodWholeNs * 5 + 4); }
 
 // Signal-safe. False when the bytes could not all be written.
 bool WriteAll(int fd, const char* bytes, size_t count)
@@ -471,9 +466,8 @@ void Present()
 {
     if (TooSmall || TerminalGone)
         return;
-    bool blinkVisible = (FrameNumber / BlinkHalfPeriodFrames) % 2 == 0;
     Frame.Length = 0;
-    EncodeFrame(Shown, Settings, VideoMemory, Dac, blinkVisible, Frame);
+    EncodeFrame(Shown, Settings, VideoMemory, Dac, BlinkVisible(uint64_t(Clock.Frame)), Frame);
     SynchronizedFrameOpen = Settings.Synchronized && Frame.Length > 0;
     FlushFrame();
     SynchronizedFrameOpen = 0;
@@ -481,8 +475,7 @@ void Present()
 
 void RestartClock()
 {
-    ClockStartNs = NowNs();
-    FrameNumber = 0;
+    Clock = {NowNs(), 0};
 }
 
 // After a resize the terminal may have moved or cut what it showed: the next frame draws all.
@@ -545,7 +538,7 @@ void HandleSignals()
 bool PageHasBlink()
 {
     for (int offset = 1; offset < PageBytes; offset += 2)
-        if ((VideoMemory[offset] & 0x80) != 0)
+        if (AttributeBlinks(VideoMemory[offset]))
             return true;
     return false;
 }
@@ -641,14 +634,7 @@ void HostWaitFrame()
     if (uint8_t code = TimeFrame(Timing, NowNs()); code != 0)
         KeyboardEvent(code);
     Present();
-    ++FrameNumber;
-    int64_t tick = FrameStartNs(FrameNumber);
-    int64_t now = NowNs();
-    if (now > tick + 4 * FramePeriodWholeNs) {
-        // Far behind (a stop, a slow terminal): start counting again rather than rush.
-        ClockStartNs = now - (FrameStartNs(FrameNumber) - ClockStartNs);
-        tick = now;
-    }
+    int64_t tick = WaitRetraceUntil(Clock, NowNs());
     timespec until{time_t(tick / 1'000'000'000), long(tick % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         if (EndSignals != 0 || StopRequested || ResizeSeen || ContinueSeen)
@@ -664,11 +650,11 @@ void HostWaitKey()
     if (uint8_t code = TimeFrame(Timing, NowNs()); code != 0)
         KeyboardEvent(code);
     while (TypeAheadEmpty() && !HostEndRequested()) {
-        FrameNumber = FrameAt(NowNs());
+        Clock.Frame = FrameAtNs(NowNs() - Clock.StartNs);
         Present();
         int64_t deadline = InputDeadline(Decoder);
         if (PageHasBlink()) {
-            int64_t nextPhase = FrameStartNs((FrameNumber / BlinkHalfPeriodFrames + 1) * BlinkHalfPeriodFrames);
+            int64_t nextPhase = Clock.StartNs + FrameStartNs(int64_t(BlinkTurnAfter(uint64_t(Clock.Frame))));
             deadline = deadline < 0 || nextPhase < deadline ? nextPhase : deadline;
         }
         WaitForEvents(deadline);
@@ -676,7 +662,7 @@ void HostWaitKey()
         HandleSignals();
     }
     // Frames went on while the program waited: the next one starts at the next tick from now.
-    FrameNumber = FrameAt(NowNs());
+    Clock.Frame = FrameAtNs(NowNs() - Clock.StartNs);
 }
 
 void HostResetTextMode()

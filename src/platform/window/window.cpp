@@ -12,26 +12,20 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/frameclock.h"
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "platform/vga.h"
 #include "platform/window/keys.h"
 #include "platform/window/x11.h"
 
 namespace {
 
-using Wide = unsigned __int128;  // frame times in nanoseconds need more than 64 bits in between
-
-// The VGA's text-mode refresh: 28.322 MHz dot clock, 900 dots a line, 449 lines a frame.
-constexpr uint64_t FramesPerThousandSeconds = 70086;
 constexpr uint64_t NanosecondsPerMillisecond = 1'000'000;
-constexpr Wide NanosecondsPerThousandSeconds = 1'000'000'000'000;
-
-constexpr uint8_t BlinkBit = 0x80;
-constexpr int BlinkPhaseFrames = 16;
-constexpr int CursorPhaseFrames = 8;
 constexpr int ClassicHeight = ScreenWidth * 3 / 4;  // a 4:3 monitor shows the 400 lines this tall
 
 SDL_Window* Window;
@@ -68,13 +62,11 @@ uint64_t Now() {
 }
 
 uint64_t FrameStart(uint64_t frame) {
-    return StartNanoseconds +
-           static_cast<uint64_t>(Wide{frame} * NanosecondsPerThousandSeconds / FramesPerThousandSeconds);
+    return StartNanoseconds + static_cast<uint64_t>(FrameStartNs(static_cast<int64_t>(frame)));
 }
 
 uint64_t FrameAt(uint64_t nanoseconds) {
-    return static_cast<uint64_t>(Wide{nanoseconds - StartNanoseconds} * FramesPerThousandSeconds /
-                                 NanosecondsPerThousandSeconds);
+    return static_cast<uint64_t>(FrameAtNs(static_cast<int64_t>(nanoseconds - StartNanoseconds)));
 }
 
 // The signals that ask the program to end are blocked in every thread and taken by one thread of
@@ -174,7 +166,7 @@ void ShowFrame(uint64_t frame) {
         const uint8_t character = VideoMemory[cell * 2];
         const uint8_t attribute = VideoMemory[cell * 2 + 1];
         const bool changed = everyCell || character != DrawnCells[cell * 2] || attribute != DrawnCells[cell * 2 + 1] ||
-                             (blinkTurned && (attribute & BlinkBit)) ||
+                             (blinkTurned && AttributeBlinks(attribute)) ||
                              (cursorMoved && (cell == cursorCell || cell == DrawnCursorCell));
         if (!changed) continue;
         const int column = cell % PageColumns;
@@ -208,15 +200,15 @@ void ShowFrame(uint64_t frame) {
 uint64_t NextBlinkTurn(uint64_t frame) {
     uint64_t next = 0;
     for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
-        if (VideoMemory[cell * 2 + 1] & BlinkBit) {
-            next = (frame / BlinkPhaseFrames + 1) * BlinkPhaseFrames;
+        if (AttributeBlinks(VideoMemory[cell * 2 + 1])) {
+            next = BlinkTurnAfter(frame);
             break;
         }
     }
     int first = 0;
     int last = 0;
     if (CursorLocation < PageColumns * PageRows && CursorLines(CursorShape, first, last)) {
-        const uint64_t cursorTurn = (frame / CursorPhaseFrames + 1) * CursorPhaseFrames;
+        const uint64_t cursorTurn = CursorTurnAfter(frame);
         if (next == 0 || cursorTurn < next) next = cursorTurn;
     }
     return next;
@@ -254,16 +246,13 @@ void ActOnWindowKey(const SDL_Keysym& key) {
 // with the key's scan code; characters the code page lacks are dropped.
 void StoreTypedText(const char* text) {
     if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return;  // stored at the key-down already
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    while (*bytes) {
-        uint32_t codePoint = *bytes;
-        int continuation = codePoint >= 0xF0 ? 3 : codePoint >= 0xE0 ? 2 : codePoint >= 0xC0 ? 1 : 0;
-        if (continuation) codePoint &= 0x3F >> continuation;
-        ++bytes;
-        for (; continuation > 0 && (*bytes & 0xC0) == 0x80; --continuation, ++bytes)
-            codePoint = (codePoint << 6) | (*bytes & 0x3F);
-        uint8_t character = 0;
-        if (continuation == 0 && CodePage437Byte(codePoint, character)) KeyboardStroke({character, LastMakeCode});
+    for (std::string_view rest = text; !rest.empty();) {
+        char32_t codePoint = 0;
+        const int length = DecodeUtf8CodePoint(rest, codePoint);
+        if (length == 0) return;
+        rest.remove_prefix(static_cast<size_t>(length));
+        if (const int character = UnicodeToCp437(codePoint); character >= 0)
+            KeyboardStroke({static_cast<uint8_t>(character), LastMakeCode});
     }
 }
 
@@ -336,8 +325,7 @@ std::string PageText(int rows) {
     for (int row = 0; row < rows && row < PageRows; ++row) {
         int length = PageColumns;
         auto characterAt = [row](int column) { return VideoMemory[row * RowBytes + column * 2]; };
-        while (length > 0 && (characterAt(length - 1) == 0 || characterAt(length - 1) == ' ' ||
-                              characterAt(length - 1) == 0xFF))
+        while (length > 0 && IsBlankGlyph(characterAt(length - 1)))
             --length;
         for (int column = 0; column < length; ++column) {
             char utf8[4];
@@ -398,7 +386,8 @@ void HostStart() {
 }
 
 void HostWaitFrame() {
-    WaitUntil(FrameStart(CurrentFrame() + 1));
+    FrameClock clock{static_cast<int64_t>(StartNanoseconds), 0};
+    WaitUntil(static_cast<uint64_t>(WaitRetraceUntil(clock, static_cast<int64_t>(Now()))));
     TakePendingEvents();
     ShowFrame(CurrentFrame());
 }

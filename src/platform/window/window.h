@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 
 namespace window {
 

@@ -1,6 +1,6 @@
-// Rasterises the VGA font (a TrueType outline of the VGA's 9x16 ROM font) into the glyph table
-// the window host and the picture writer carry: one 9-bit row mask per scan line, 16 lines per
-// character, for all 256 code page 437 characters; and the code page's map to Unicode.
+// Rasterises the VGA font (a TrueType outline of the VGA's 9x16 ROM font) into the renderer's
+// glyph table, which every program that draws pixels carries (emag-window, emagpack --png): one
+// 9-bit row mask per scan line, 16 lines per character, for all 256 code page 437 characters.
 //
 //   emag_fontgen FONT.ttf OUT.cpp
 //
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     std::fprintf(out,
                  "// Generated at build time by emag_fontgen from Px_IBM_VGA9.ttf (fonts-pc,\n"
                  "// CC BY-SA 4.0, VileR; see FONT-LICENSE). Do not edit.\n"
-                 "#include \"platform/window/render.h\"\n\n"
+                 "#include \"platform/render/render.h\"\n\n"
                  "const uint16_t VgaGlyphs[256][GlyphHeight] = {\n");
     for (int code = 0; code < 256; ++code) {
         std::fprintf(out, "    {");

@@ -1,4 +1,4 @@
-#include "platform/window/render.h"
+#include "platform/render/render.h"
 
 #include <png.h>
 
@@ -6,35 +6,19 @@
 
 namespace {
 
-constexpr uint8_t BlinkBit = 0x80;
 constexpr uint16_t CursorOffBit = 0x2000;  // bit 5 of the start line
 constexpr int BiosCursorCellLines = 8;
 
-uint8_t DisplayLevel(uint8_t component) {
-    const uint8_t level = component & 0x3F;
-    return static_cast<uint8_t>((level << 2) | (level >> 4));
-}
-
 }  // namespace
 
-Rgb DacColour(DacEntry entry) {
-    return (Rgb{DisplayLevel(entry.Red)} << 16) | (Rgb{DisplayLevel(entry.Green)} << 8) |
-           DisplayLevel(entry.Blue);
-}
-
 void ResolveTextColours(const DacEntry dac[256], const uint8_t colourDacIndex[16], Rgb colours[16]) {
-    for (int colour = 0; colour < 16; ++colour) colours[colour] = DacColour(dac[colourDacIndex[colour]]);
+    for (int colour = 0; colour < 16; ++colour) colours[colour] = DacRgb(dac[colourDacIndex[colour]]);
 }
-
-bool BlinkVisible(uint64_t frame) { return (frame / 16) % 2 == 0; }
-
-bool CursorVisible(uint64_t frame) { return (frame / 8) % 2 == 0; }
 
 void RenderCell(Rgb* pixels, int pitch, int column, int row, uint8_t character, uint8_t attribute,
                 const Rgb colours[16], bool blinkVisible) {
-    const Rgb background = colours[(attribute >> 4) & 0x07];
-    const bool blankedByBlink = (attribute & BlinkBit) != 0 && !blinkVisible;
-    const Rgb foreground = blankedByBlink ? background : colours[attribute & 0x0F];
+    const Rgb background = colours[BackgroundColour(attribute)];
+    const Rgb foreground = colours[ShownForegroundColour(attribute, blinkVisible)];
     const uint16_t* glyph = VgaGlyphs[character];
     Rgb* line = pixels + row * GlyphHeight * pitch + column * GlyphWidth;
     for (int y = 0; y < GlyphHeight; ++y, line += pitch) {

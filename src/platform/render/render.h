@@ -1,18 +1,17 @@
 // The VGA text display as pixels: the page's cells drawn with the VGA's 9x16 font through the
 // current DAC, as the adapter shows them on its 720x400 screen. Pure: no window, no clock. The
-// window host draws its frames with it and the picture writer its PNG files.
+// window host draws its frames with it and the picture writer its PNG files. The display's rules
+// (attribute split, blink and cursor phases, DAC levels) are platform/vga.h's.
 //
 //   cell        9 x 16 pixels; 80 x 25 cells make 720 x 400
-//   attribute   bits 0-3 foreground, 4-6 background, 7 blink (the VGA's default blink mode)
-//   blink       32-frame cycle: 16 frames with the foreground, 16 with background only
-//   cursor      16-frame cycle, 8 frames shown; drawn in the cell's foreground colour
-//   DAC         6-bit components, shown as 8-bit (v << 2) | (v >> 4)
+//   cursor      drawn in the cell's foreground colour over the lines its shape covers
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/vga.h"
 
 inline constexpr int GlyphWidth = 9;
 inline constexpr int GlyphHeight = 16;
@@ -26,14 +25,8 @@ extern const uint16_t VgaGlyphs[256][GlyphHeight];
 // A displayed colour, 0x00RRGGBB.
 using Rgb = uint32_t;
 
-Rgb DacColour(DacEntry entry);
-
 // The 16 text colours as the DAC shows them now.
 void ResolveTextColours(const DacEntry dac[256], const uint8_t colourDacIndex[16], Rgb colours[16]);
-
-// Phases taken from the frame counter, as the VGA takes them from its vertical sync.
-bool BlinkVisible(uint64_t frame);
-bool CursorVisible(uint64_t frame);
 
 // Draws the cell at 0-based (column, row) into pixels, pitch pixels per line. With blinkVisible
 // false a cell whose attribute has bit 7 set shows its background only.
