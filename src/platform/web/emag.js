@@ -7,10 +7,12 @@ var emag = {
   held: {},           // codes down now, given back as key-ups when the page loses the keyboard
   wake: null,         // ends the program's current sleep
   frame: 0,           // the frame the program last waited at
+  waitingForKey: false,  // the program's last wait was for a keystroke (a menu stands still)
   presented: 0,       // the frame last drawn on the canvas
   firstFrameTime: 0,  // performance.now() when the canvas first showed a picture
   output: '',         // the program's standard output
   exitCode: null,
+  keyLog: [],         // every key event with the frame the program was waiting at
   classic: false
 };
 window.emag = emag;
@@ -51,6 +53,8 @@ function wakeProgram() { if (emag.wake) emag.wake(); }
 function queueKey(down, code, character, modifiers) {
   if (down) emag.held[code] = true; else delete emag.held[code];
   emag.queue.push({down: down, code: code, character: character, modifiers: modifiers});
+  emag.keyLog.push({down: down, code: code, frame: emag.frame});
+  if (emag.keyLog.length > 64) emag.keyLog.shift();
   wakeProgram();
 }
 
@@ -141,10 +145,20 @@ function fetchIssue() {
 
 Module.preRun = (Module.preRun || []).concat([fetchIssue]);
 Module.print = function (text) { console.log(text); };
+// A crash of the program itself (not one of its own ends): said beside the canvas.
+Module.onAbort = function (what) {
+  emag.exitCode = 'aborted';
+  document.getElementById('exit-code').textContent = 'the program stopped: ' + what;
+  document.getElementById('end').hidden = false;
+};
 Module.printErr = function (text) { console.warn(text); };
 
 // The program's side (called from web.cpp).
 var emagImage = null, emagContext = null;
+Module.emagStart = function (videoMemory) {
+  // The text page as it stands (4000 bytes, character then attribute), for tests.
+  emag.cells = function () { return Array.from(HEAPU8.subarray(videoMemory, videoMemory + 4000)); };
+};
 Module.emagPresent = function (pixels, firstLine, lines, frame) {
   if (emagImage === null) {
     emagContext = emagCanvas().getContext('2d', {alpha: false});
@@ -159,13 +173,15 @@ Module.emagPresent = function (pixels, firstLine, lines, frame) {
 // Resolves after the milliseconds (never when negative) or at the next key event; while the tab
 // is hidden it resolves only once the tab shows again, so a hidden page costs nothing.
 var parkedWhileHidden = null;
-Module.emagSleep = function (milliseconds, frame) {
+Module.emagSleep = function (milliseconds, frame, forKey) {
   emag.frame = frame;
+  emag.waitingForKey = forKey !== 0;
   return new Promise(function (resolve) {
     var timer = 0;
     emag.wake = function () {
       clearTimeout(timer);
       emag.wake = null;
+      emag.waitingForKey = false;
       if (document.hidden) parkedWhileHidden = resolve; else resolve();
     };
     if (milliseconds >= 0) timer = setTimeout(emag.wake, Math.ceil(milliseconds));

@@ -24,9 +24,11 @@
 #include "platform/web/keys.h"
 
 // The page's side (emag.js); each is one call into the glue.
+EM_JS(void, WebStart, (const uint8_t* videoMemory), { Module.emagStart(videoMemory); });
 EM_JS(void, WebPresent, (const uint32_t* pixels, int firstLine, int lines, double frame),
       { Module.emagPresent(pixels, firstLine, lines, frame); });
-EM_ASYNC_JS(void, WebSleep, (double milliseconds, double frame), { await Module.emagSleep(milliseconds, frame); });
+EM_ASYNC_JS(void, WebSleep, (double milliseconds, double frame, int forKey),
+            { await Module.emagSleep(milliseconds, frame, forKey); });
 EM_JS(int, WebTakeKeyEvent, (char* code, int size, int* down, int* modifiers, int* character),
       { return Module.emagTakeKeyEvent(code, size, down, modifiers, character); });
 EM_JS(void, WebWriteOutput, (const char* bytes, int count), { Module.emagWriteOutput(bytes, count); });
@@ -155,7 +157,7 @@ void TakeKeyEvents()
 void SleepUntil(int64_t deadline)
 {
     for (int64_t now = Now(); now < deadline; now = Now()) {
-        WebSleep(double(deadline - now) / 1'000'000.0, double(Clock.Frame));
+        WebSleep(double(deadline - now) / 1'000'000.0, double(Clock.Frame), 0);
         TakeKeyEvents();
     }
 }
@@ -165,6 +167,7 @@ void SleepUntil(int64_t deadline)
 void HostStart()
 {
     PowerOnPcState();
+    WebStart(VideoMemory);
     Clock = {Now(), 0};
     ShowFrame(0);
 }
@@ -186,7 +189,7 @@ void HostWaitKey()
         // Without anything blinking the sleep ends only on a key event (-1: no timer).
         const double milliseconds =
             turn == 0 ? -1.0 : std::max(0.0, double(Clock.StartNs + FrameStartNs(turn) - Now()) / 1'000'000.0);
-        WebSleep(milliseconds, double(frame));
+        WebSleep(milliseconds, double(frame), 1);
         TakeKeyEvents();
         ShowFrame(CurrentFrame());
     }

@@ -1,0 +1,254 @@
+// The reader's page in Debian's chromium: loaded from a static server and from file://, its
+// canvas compared pixel for pixel with the window renderer's picture (emagpack --png), keys held
+// and released, a fade caught half-way, the three ends (farewell, fatal report, missing issue),
+// and a folder written by emagpack --web.
+//
+//   node browser_test.js SITE EMAGPACK     SITE: the browser build's folder (build-web)
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const {execFileSync, spawnSync} = require('child_process');
+const {test, before, after} = require('node:test');
+const web = require('./browser');
+
+const site = path.resolve(process.argv[2]);
+const emagpack = path.resolve(process.argv[3]);
+const issue = path.join(site, 'ARTICLES.DAT');
+
+let browser;
+let server;
+const references = {};
+
+// An ARTICLES.DAT of records {title, author, category, offset, size} followed by bodyBytes.
+function articlesFile(records, bodyBytes) {
+  const signature = Buffer.from([0x45, 0x4D, 0x41, 0x47, 0x2D, 0x52, 0x45, 0x43, 0x1A]);
+  const index = Buffer.alloc(records.length * 84);
+  records.forEach((record, i) => {
+    const at = i * 84;
+    signature.copy(index, at);
+    index[at + 9] = record.title.length;
+    index.write(record.title, at + 10, 'latin1');
+    index[at + 40] = record.author.length;
+    index.write(record.author, at + 41, 'latin1');
+    index[at + 75] = record.category;
+    index.writeUInt32LE(record.offset, at + 76);
+    index.writeUInt32LE(record.size, at + 80);
+  });
+  return Buffer.concat([index, bodyBytes]);
+}
+
+// NEWS says its body is 10 rows long, but the file ends after 2: reading it fails with 100.
+const shortNews = articlesFile([{title: 'NEWS', author: 'test', category: 0, offset: 84, size: 1600}],
+                               Buffer.alloc(320, 0x07));
+
+before(async () => {
+  browser = await web.launchBrowser();
+  server = await web.serveFolder(site, {'/fixtures/short-news.dat': shortNews});
+  references.intro = web.referencePng(emagpack, ['--image', 'IntroImage']);
+  references.article = web.referencePng(emagpack, [issue, 'the shape of a block']);
+});
+
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+async function openPage(url) {
+  const page = await browser.newPage();
+  await page.bringToFront();
+  await page.setViewport({width: 1000, height: 700});
+  const problems = [];
+  page.on('pageerror', error => problems.push(error.message));
+  await page.goto(url);
+  page.problems = problems;
+  return page;
+}
+
+// Waits until the canvas shows the intro picture's first 25 rows exactly as the renderer draws them.
+async function waitForIntro(page) {
+  await web.loadReference(page, 'intro', references.intro);
+  let differing = -1;
+  await web.waitFor(async () => (differing = await web.differingPixels(page, 'intro', 0, 400, 0)) === 0,
+                    'the intro picture', 20000).catch(error => {
+    throw new Error(`${error.message}: ${differing} pixels differ from the renderer's`);
+  });
+}
+
+// A key held for a few frames, as a finger holds it: the reader's viewer reads the key as held at
+// each frame, so a press and release within one frame would not be seen (on a PC neither).
+async function press(page, key) {
+  await page.keyboard.down(key);
+  await new Promise(resolve => setTimeout(resolve, 60));
+  await page.keyboard.up(key);
+}
+
+// A menu that has faded in and waits for a key.
+async function waitForMenu(page, row, text) {
+  await waitForRow(page, row, text);
+  await web.waitFor(() => page.evaluate(() => emag.waitingForKey), 'the menu to wait for a key');
+}
+
+async function waitForRow(page, row, text) {
+  let shown = '';
+  await web.waitFor(async () => (shown = await web.rowText(page, row)).includes(text), `"${text}" on row ${row}`)
+    .catch(error => { throw new Error(`${error.message}; the row reads "${shown.trimEnd()}"`); });
+}
+
+// The picture has stopped changing: nothing drawn for half a second of frames (a fade is over, a
+// viewer stands still).
+async function waitForStill(page) {
+  let last = -1, since = Date.now();
+  await web.waitFor(async () => {
+    const presented = await page.evaluate(() => emag.presented);
+    if (presented !== last) [last, since] = [presented, Date.now()];
+    return Date.now() - since > 500;
+  }, 'the picture to stand still');
+}
+
+async function waitForEnd(page) {
+  await web.waitFor(() => page.evaluate(() => emag.exitCode !== null), 'the end of the program');
+  return page.evaluate(() => ({code: emag.exitCode, output: emag.output,
+                               shown: document.getElementById('exit-code').textContent,
+                               endHidden: document.getElementById('end').hidden}));
+}
+
+test('the page from a static server shows the intro as the renderer draws it; Enter leads to the main menu', async () => {
+  const page = await openPage(server.url);
+  await waitForIntro(page);
+  await press(page, 'Enter');
+  await waitForMenu(page, 24, 'i n t r o');
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});
+
+test('the one-file page from file:// shows the intro with the issue built in', async () => {
+  const page = await openPage('file://' + path.join(site, 'file', 'index.html'));
+  await waitForIntro(page);
+  assert.strictEqual(await page.evaluate(() => emag.output), '');
+  await page.close();
+});
+
+test('a frame half-way through a fade is the whole picture at one lower palette level', async () => {
+  const page = await openPage(server.url);
+  await waitForIntro(page);
+  await press(page, 'Enter');
+  // Caught in the page at the first painted frame that is neither the intro nor black.
+  const fade = await page.evaluate(() => new Promise(resolve => {
+    const canvas = document.getElementById('screen');
+    const reference = window.references.intro.data;
+    const check = () => {
+      const shown = canvas.getContext('2d').getImageData(0, 0, 720, 400).data;
+      const mapping = new Map();
+      let equal = true, black = true, consistent = true, darker = true;
+      for (let i = 0; i < shown.length; i += 4) {
+        const from = reference[i] << 16 | reference[i + 1] << 8 | reference[i + 2];
+        const to = shown[i] << 16 | shown[i + 1] << 8 | shown[i + 2];
+        if (from !== to) equal = false;
+        if (to !== 0) black = false;
+        if (mapping.has(from) && mapping.get(from) !== to) consistent = false;
+        mapping.set(from, to);
+        if (shown[i] > reference[i] || shown[i + 1] > reference[i + 1] || shown[i + 2] > reference[i + 2]) darker = false;
+      }
+      if (equal || black) requestAnimationFrame(check);
+      else resolve({consistent, darker, colours: mapping.size});
+    };
+    requestAnimationFrame(check);
+  }));
+  assert.ok(fade.consistent, 'every pixel of one colour has the same faded colour');
+  assert.ok(fade.darker, 'no pixel is brighter than in the full picture');
+  await page.close();
+});
+
+test('Down held for a second scrolls an article one row a frame and stops at the release', async () => {
+  const page = await openPage(server.url);
+  await waitForIntro(page);
+  await press(page, 'Enter');
+  await waitForMenu(page, 24, 'i n t r o');
+  await press(page, 'ArrowDown');
+  await press(page, 'Enter');
+  await waitForMenu(page, 7, 'the shape of a block');
+  await press(page, 'Enter');
+  await web.loadReference(page, 'article', references.article);
+  // The body's first 16 rows in page rows 10 to 25, exactly as the renderer draws them.
+  const bodyLines = [9 * web.LineHeight, 25 * web.LineHeight];
+  await web.waitFor(async () => await web.differingPixels(page, 'article', ...bodyLines, 0) === 0,
+                    'the article body at its top');
+  await page.keyboard.down('ArrowDown');
+  await new Promise(resolve => setTimeout(resolve, 1000));
+  await page.keyboard.up('ArrowDown');
+  const log = await page.evaluate(() => emag.keyLog.filter(event => event.code === 'ArrowDown').slice(-2));
+  const heldFrames = log[1].frame - log[0].frame;
+  await new Promise(resolve => setTimeout(resolve, 300));
+  // The body row now at the window's top: the offset at which the canvas matches the picture.
+  const rowAtTop = async () => {
+    for (let row = 0; row <= 120; row++)
+      if (await web.differingPixels(page, 'article', ...bodyLines, row * web.LineHeight) === 0) return row;
+    return -1;
+  };
+  const scrolled = await rowAtTop();
+  assert.ok(heldFrames >= 60 && heldFrames <= 80, `held for ${heldFrames} frames`);
+  assert.ok(Math.abs(scrolled - heldFrames) <= 1, `scrolled ${scrolled} rows in ${heldFrames} held frames`);
+  await new Promise(resolve => setTimeout(resolve, 300));
+  assert.strictEqual(await rowAtTop(), scrolled, 'nothing moves after the release');
+  await page.close();
+});
+
+test('Esc in the main menu, Esc on the leaving page: the farewell stays with exit code 0', async () => {
+  const page = await openPage(server.url);
+  await waitForIntro(page);
+  await press(page, 'Enter');
+  await waitForMenu(page, 24, 'i n t r o');
+  await press(page, 'Escape');
+  await web.waitFor(async () => !(await web.rowText(page, 24)).includes('i n t r o'), 'the leaving page');
+  await waitForStill(page);
+  await press(page, 'Escape');
+  const end = await waitForEnd(page);
+  assert.deepStrictEqual([end.code, end.output, end.shown, end.endHidden], [0, '', 'exit code 0', false]);
+  assert.strictEqual((await web.rowText(page, 1)).trimEnd(), 'quaxle emag#1, it only gets better from here');
+  await page.close();
+});
+
+test('an issue whose body runs past the end of the file: the report line and exit code 100', async () => {
+  const page = await openPage(server.url + '?issue=fixtures/short-news.dat');
+  await waitForIntro(page);
+  await press(page, 'Enter');
+  await waitForMenu(page, 24, 'i n t r o');
+  await press(page, 'Enter');
+  const end = await waitForEnd(page);
+  assert.strictEqual(end.code, 100);
+  assert.match(end.output, /^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n$/);
+  assert.strictEqual(end.shown, 'exit code 100');
+  assert.match(await web.rowText(page, 2), /^Runtime error 100 at /);
+  assert.match(await web.rowText(page, 1), /^quaxle emag#1/);
+});
+
+test('a missing issue, and one from another site: the missing-file message on the canvas', async () => {
+  for (const query of ['?issue=absent.dat', '?issue=http://example.invalid/ARTICLES.DAT']) {
+    const page = await openPage(server.url + query);
+    const end = await waitForEnd(page);
+    assert.deepStrictEqual([end.code, end.output], [0, 'error, articles.dat not found.\r\n'], query);
+    assert.strictEqual((await web.rowText(page, 1)).trimEnd(), 'error, articles.dat not found.');
+    const lit = await page.evaluate(() => {
+      const shown = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 16).data;
+      return shown.some((value, i) => i % 4 !== 3 && value !== 0);
+    });
+    assert.ok(lit, 'the message is drawn on the canvas');
+    await page.close();
+  }
+});
+
+test('emagpack --web writes a page that reads the issue, titled from its NEWS record', async () => {
+  const folder = web.temporaryFolder('emag-web-out-');
+  const output = path.join(folder, 'site');
+  execFileSync(emagpack, ['--web', output, issue], {env: {...process.env, EMAGPACK_WEB_PROGRAM: site}});
+  assert.deepStrictEqual(fs.readdirSync(output).sort(),
+                         ['ARTICLES.DAT', 'FONT-LICENSE', 'emag-web.js', 'emag-web.wasm', 'index.html']);
+  const published = await web.serveFolder(output);
+  const page = await openPage(published.url);
+  await waitForIntro(page);
+  assert.strictEqual(await page.title(), 'issue #1');
+  await page.close();
+  await published.close();
+  fs.rmSync(folder, {recursive: true, force: true});
+});
