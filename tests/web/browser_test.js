@@ -205,7 +205,7 @@ test('Esc in the main menu, Esc on the leaving page: the farewell stays with exi
   await press(page, 'Escape');
   const end = await waitForEnd(page);
   assert.deepStrictEqual([end.code, end.output, end.shown, end.endHidden], [0, '', 'exit code 0', false]);
-  assert.strictEqual((await web.rowText(page, 1)).trimEnd(), 'quaxle emag#1, it only gets better from here');
+  assert.strictEqual((await web.rowText(page, 1)).replace(/[ \0]+$/, ''), 'quaxle emag#1, it only gets better from here');
   await page.close();
 });
 
@@ -228,7 +228,7 @@ test('a missing issue, and one from another site: the missing-file message on th
     const page = await openPage(server.url + query);
     const end = await waitForEnd(page);
     assert.deepStrictEqual([end.code, end.output], [0, 'error, articles.dat not found.\r\n'], query);
-    assert.strictEqual((await web.rowText(page, 1)).trimEnd(), 'error, articles.dat not found.');
+    assert.strictEqual((await web.rowText(page, 1)).replace(/[ \0]+$/, ''), 'error, articles.dat not found.');
     const lit = await page.evaluate(() => {
       const shown = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 16).data;
       return shown.some((value, i) => i % 4 !== 3 && value !== 0);
