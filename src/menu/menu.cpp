@@ -9,6 +9,7 @@
 #include <new>
 
 #include "console/console.h"
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "runtime/runtime.h"
 

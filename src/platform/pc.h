@@ -63,19 +63,6 @@ extern const DacEntry StandardPalette[256];
 // The attribute controller's map from the 16 text colours to DAC entries: 0,1,2,3,4,5,20,7,56-63.
 extern const uint8_t TextColourDacIndex[16];
 
-// Set-1 scan codes the reader acts on.
-namespace ScanCode {
-inline constexpr uint8_t Esc = 0x01;
-inline constexpr uint8_t Enter = 0x1C;
-inline constexpr uint8_t Up = 0x48;
-inline constexpr uint8_t PageUp = 0x49;
-inline constexpr uint8_t Left = 0x4B;
-inline constexpr uint8_t Right = 0x4D;
-inline constexpr uint8_t Down = 0x50;
-inline constexpr uint8_t PageDown = 0x51;
-inline constexpr uint8_t BreakBit = 0x80;
-}  // namespace ScanCode
-
 // The type-ahead ring.
 bool TypeAheadEmpty();
 Keystroke TypeAheadPop();     // only when not empty

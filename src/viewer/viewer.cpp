@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 
 namespace {

@@ -78,15 +78,25 @@ const Key Enter = Press(0x1C, 13, 0x1C), Esc = Press(0x01, 27, 0x01);
 const KeyCase LegacyCases[] = {
     {"CsiArrows", "\x1b[A\x1b[B\x1b[D\x1b[C", {Up, Down, Left, Right}},
     {"Ss3Arrows", "\x1bOA\x1bOB\x1bOD\x1bOC", {Up, Down, Left, Right}},
-    {"ArrowsWithModifiers", "\x1b[1;5A\x1b[1;2B", {Up, Down}},
+    // Ctrl and Alt with the cursor keys type the PC's own codes (the make code stays the arrow's
+    // for the port); Shift with the cursor block's arrows types the plain arrow, as on the PC.
+    {"ArrowsWithModifiersGiveThePcsCodes",
+     "\x1b[1;5A\x1b[1;5D\x1b[1;5C\x1b[1;5B\x1b[1;3B\x1b[1;2B",
+     {Press(0x48, 0, 0x8D), Press(0x4B, 0, 0x73), Press(0x4D, 0, 0x74), Press(0x50, 0, 0x91), Press(0x50, 0, 0xA0),
+      Down}},
+    {"CtrlWithPageAndFunctionKeys", "\x1b[5;5~\x1b[6;5~\x1b[1;5H\x1b[1;2P\x1b[24;5~",
+     {Press(0x49, 0, 0x84), Press(0x51, 0, 0x76), Press(0x47, 0, 0x77), Press(0x3B, 0, 0x54), Press(0x58, 0, 0x8A)}},
     {"PageKeys", "\x1b[5~\x1b[6~", {PageUp, PageDown}},
     {"HomeEndEveryWay", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Home, End, Home, End, Home, End, Home, End}},
-    {"CarriageReturnAndLineFeedAreEnter", "\r\n", {Enter, Enter}},
+    {"CarriageReturnIsEnterAndLineFeedIsCtrlJ", "\r\n", {Enter, Press(0x24, 10, 0x24)}},
     {"KeypadEnterInApplicationMode", "\x1bOM", {Enter}},
     {"KeypadDigitsInApplicationMode", "\x1bOx\x1bOr", {Press(0x48, '8', 0x48), Press(0x50, '2', 0x50)}},
     {"LoneEscAfterTheWait", "\x1b", {Esc}},
     {"EscThenAnArrow", "\x1b\x1b[B", {Esc, Down}},
-    {"EscThenALetter", "\x1bq", {Esc, Press(0x10, 'q', 0x10)}},
+    // Esc and a key within the wait is the terminal's Alt: 0 and the key's scan code.
+    {"AltLetterIsZeroThenItsScanCode", "\x1bq\x1bQ", {Press(0x10, 0, 0x10), Press(0x10, 0, 0x10)}},
+    {"AltWithDigitsEnterAndBackspace", "\x1b" "1\x1b=\x1b\r\x1b\x7f",
+     {Press(0x02, 0, 0x78), Press(0x0D, 0, 0x83), Press(0x1C, 0, 0x1C), Press(0x0E, 0, 0x0E)}},
     {"CtrlCIsTheByteThree", "\x03", {Press(0x2E, 3, 0x2E)}},
     {"Letters", "aZ", {Press(0x1E, 'a', 0x1E), Press(0x2C, 'Z', 0x2C)}},
     {"BackspaceAndTab", "\x7f\x08\t", {Press(0x0E, 8, 0x0E), Press(0x0E, 8, 0x0E), Press(0x0F, 9, 0x0F)}},
@@ -115,6 +125,8 @@ const KeyCase KittyCases[] = {
     {"LockBitsDoNotChangeCursorKeys", "\x1b[1;129A\x1b[1;65:3A", {Up, Release(0x48)}},
     {"ModifierKeysReportButTypeNothing", "\x1b[57441u\x1b[57441;2:3u", {Held(0x2A), Release(0x2A)}},
     {"AltGivesTheExtendedCode", "\x1b[120;3u", {Press(0x2D, 0, 0x2D)}},
+    {"CtrlEnterIsLineFeed", "\x1b[13;5u", {Press(0x1C, 10, 0x1C)}},
+    {"CtrlAndAltArrowsGiveThePcsCodes", "\x1b[1;5D\x1b[1;5:3D\x1b[1;3A", {Press(0x4B, 0, 0x73), Release(0x4B), Press(0x48, 0, 0x98)}},
 };
 
 class LegacyInput : public ::testing::TestWithParam<KeyCase> {};
@@ -147,6 +159,16 @@ TEST(InputTiming, EscIsALoneKeyOnlyOnceTheWaitIsOver)
     EXPECT_EQ(late[0].MakeCode, 0x01);
     EXPECT_EQ(late[1].Stroke.Character, '[');
     EXPECT_EQ(late[2].Stroke.Character, 'A');
+    // A letter within the wait is Alt with it; after the wait, Esc and then the letter.
+    std::vector<InputEvent> alt = Decode(decoder, "\x1bx", 200 * Ms);
+    ASSERT_EQ(alt.size(), 1u);
+    EXPECT_EQ(alt[0].Stroke.Character, 0);
+    EXPECT_EQ(alt[0].Stroke.ScanCode, 0x2D);
+    Decode(decoder, "\x1b", 300 * Ms);
+    std::vector<InputEvent> escThenX = Decode(decoder, "x", 300 * Ms + LoneEscapeTimeoutNs);
+    ASSERT_EQ(escThenX.size(), 2u);
+    EXPECT_EQ(escThenX[0].Stroke.Character, 27);
+    EXPECT_EQ(escThenX[1].Stroke.Character, 'x');
 }
 
 TEST(InputReplies, QueryAnswersAreRepliesAndKeysAroundThemSurvive)

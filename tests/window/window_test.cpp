@@ -153,6 +153,14 @@ TEST_F(WindowHost, KeyDownAndUpReachBothReaders) {
         {"e acute", SDL_SCANCODE_E, KMOD_NONE, "\xC3\xA9", 0x12, {0x82, 0x12}},
         {"Ctrl+C", SDL_SCANCODE_C, KMOD_LCTRL, nullptr, 0x2E, {3, 0x2E}},
         {"F1", SDL_SCANCODE_F1, KMOD_NONE, nullptr, 0x3B, {0, 0x3B}},
+        {"F12", SDL_SCANCODE_F12, KMOD_NONE, nullptr, 0x58, {0, 0x86}},
+        {"Shift+Tab", SDL_SCANCODE_TAB, KMOD_LSHIFT, nullptr, 0x0F, {0, 0x0F}},
+        {"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, nullptr, 0x1C, {10, 0x1C}},
+        {"Ctrl+Left", SDL_SCANCODE_LEFT, KMOD_LCTRL, nullptr, 0x4B, {0, 0x73}},
+        {"Ctrl+Right", SDL_SCANCODE_RIGHT, KMOD_RCTRL, nullptr, 0x4D, {0, 0x74}},
+        {"Alt+Down", SDL_SCANCODE_DOWN, KMOD_LALT, nullptr, 0x50, {0, 0xA0}},
+        {"Alt+x", SDL_SCANCODE_X, KMOD_LALT, nullptr, 0x2D, {0, 0x2D}},
+        {"Alt+1", SDL_SCANCODE_1, KMOD_LALT, nullptr, 0x02, {0, 0x78}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

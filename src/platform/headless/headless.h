@@ -8,32 +8,30 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 
 namespace headless {
 
 // A key as the keyboard and the BIOS report it: its set-1 make code, and the keystroke that a
 // press stores in the type-ahead ring (character 0 and the extended code for extended keys).
-struct Key {
-    uint8_t MakeCode;
-    Keystroke Stroke;
-};
-inline constexpr Key Up{0x48, {0, 0x48}};
-inline constexpr Key Down{0x50, {0, 0x50}};
-inline constexpr Key Left{0x4B, {0, 0x4B}};
-inline constexpr Key Right{0x4D, {0, 0x4D}};
-inline constexpr Key PageUp{0x49, {0, 0x49}};
-inline constexpr Key PageDown{0x51, {0, 0x51}};
-inline constexpr Key Home{0x47, {0, 0x47}};
-inline constexpr Key End{0x4F, {0, 0x4F}};
-inline constexpr Key F1{0x3B, {0, 0x3B}};
-inline constexpr Key Enter{0x1C, {13, 0x1C}};
-inline constexpr Key Esc{0x01, {27, 0x01}};
-inline constexpr Key Space{0x39, {' ', 0x39}};
-inline constexpr Key Tab{0x0F, {9, 0x0F}};
-inline constexpr Key Backspace{0x0E, {8, 0x0E}};
-inline constexpr Key LetterA{0x1E, {'a', 0x1E}};
-inline constexpr Key Digit1{0x02, {'1', 0x02}};
+using Key = ScriptedKey;
+inline constexpr Key Up = KeyPressOf(PcKey::Up);
+inline constexpr Key Down = KeyPressOf(PcKey::Down);
+inline constexpr Key Left = KeyPressOf(PcKey::Left);
+inline constexpr Key Right = KeyPressOf(PcKey::Right);
+inline constexpr Key PageUp = KeyPressOf(PcKey::PageUp);
+inline constexpr Key PageDown = KeyPressOf(PcKey::PageDown);
+inline constexpr Key Home = KeyPressOf(PcKey::Home);
+inline constexpr Key End = KeyPressOf(PcKey::End);
+inline constexpr Key F1 = KeyPressOf(PcKey::F1);
+inline constexpr Key Enter = KeyPressOf(PcKey::Enter);
+inline constexpr Key Esc = KeyPressOf(PcKey::Esc);
+inline constexpr Key Space = KeyPressOf(PcKey::Space);
+inline constexpr Key Tab = KeyPressOf(PcKey::Tab);
+inline constexpr Key Backspace = KeyPressOf(PcKey::Backspace);
+inline constexpr Key LetterA = KeyPressOf(PcKey::A);
+inline constexpr Key Digit1 = KeyPressOf(PcKey::Digit1);
 
 // Thrown when the program waits for a key and the script has nothing left: a test that forgot a
 // key fails loudly instead of hanging.

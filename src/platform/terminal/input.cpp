@@ -1,22 +1,9 @@
 #include "platform/terminal/input.h"
 
-#include <array>
-
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 
 namespace {
-
-// Set-1 make codes of the keys the encodings name.
-namespace Make {
-constexpr uint8_t Esc = 0x01, Two = 0x03, Six = 0x07, Minus = 0x0C, Backspace = 0x0E, Tab = 0x0F;
-constexpr uint8_t Enter = 0x1C, Control = 0x1D, LeftShift = 0x2A, RightShift = 0x36, KeypadStar = 0x37;
-constexpr uint8_t Alt = 0x38, CapsLock = 0x3A, F1 = 0x3B, F6 = 0x40, NumLock = 0x45, ScrollLock = 0x46;
-constexpr uint8_t Home = 0x47, Up = 0x48, PageUp = 0x49, KeypadMinus = 0x4A, Left = 0x4B, Centre = 0x4C;
-constexpr uint8_t Right = 0x4D, KeypadPlus = 0x4E, End = 0x4F, Down = 0x50, PageDown = 0x51, Insert = 0x52;
-constexpr uint8_t Delete = 0x53, F11 = 0x57, F12 = 0x58, Slash = 0x35;
-}  // namespace Make
-// Extended codes the BIOS stores for F11 and F12 (their make codes are beyond its old table).
-constexpr uint8_t F11Stroke = 0x85, F12Stroke = 0x86;
 
 // Kitty modifier bits (the parameter is 1 + bits) and event types.
 constexpr uint32_t ShiftBit = 1, AltBit = 2, ControlBit = 4, CapsLockBit = 64, NumLockBit = 128;
@@ -31,93 +18,71 @@ constexpr uint32_t LeftShift = 57441, LeftControl = 57442, LeftAlt = 57443;
 constexpr uint32_t RightShift = 57447, RightControl = 57448, RightAlt = 57449;
 }  // namespace Kitty
 
-struct AsciiKeys {
-    std::array<uint8_t, 128> ScanCode;  // make code of the key that types the character
-    std::array<uint8_t, 128> Shifted;   // the character with Shift held (US layout)
-};
 
-// The US layout: each row of the main block with its first make code.
-constexpr AsciiKeys BuildAsciiKeys()
+// Keys the terminal's sequences name.
+constexpr PcKey KeypadDigitKeys[10] = {PcKey::Keypad0, PcKey::Keypad1, PcKey::Keypad2, PcKey::Keypad3, PcKey::Keypad4,
+                                       PcKey::Keypad5, PcKey::Keypad6, PcKey::Keypad7, PcKey::Keypad8, PcKey::Keypad9};
+
+// The PC's modifiers for an xterm or kitty modifier parameter (1 + the bits).
+unsigned PcModifiers(uint32_t parameter)
 {
-    AsciiKeys keys{};
-    struct Row {
-        const char* Plain;
-        const char* Shifted;
-        uint8_t FirstMake;
-    };
-    constexpr Row Rows[] = {
-        {"1234567890-=", "!@#$%^&*()_+", 0x02},
-        {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-        {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-        {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
-    };
-    for (int c = 0; c < 128; ++c)
-        keys.Shifted[c] = uint8_t(c);
-    for (const Row& row : Rows) {
-        for (int i = 0; row.Plain[i] != 0; ++i) {
-            auto plain = uint8_t(row.Plain[i]);
-            auto shifted = uint8_t(row.Shifted[i]);
-            keys.ScanCode[plain] = uint8_t(row.FirstMake + i);
-            keys.ScanCode[shifted] = uint8_t(row.FirstMake + i);
-            keys.Shifted[plain] = shifted;
-        }
-    }
-    keys.ScanCode[' '] = 0x39;
-    // Control characters come from Ctrl with a letter or a symbol key.
-    for (int c = 1; c <= 26; ++c)
-        keys.ScanCode[c] = keys.ScanCode['a' + c - 1];
-    keys.ScanCode[0] = Make::Two;
-    keys.ScanCode[0x1B] = Make::Esc;
-    keys.ScanCode[0x1C] = keys.ScanCode['\\'];
-    keys.ScanCode[0x1D] = keys.ScanCode[']'];
-    keys.ScanCode[0x1E] = Make::Six;
-    keys.ScanCode[0x1F] = Make::Minus;
-    keys.ScanCode[0x08] = Make::Backspace;
-    keys.ScanCode[0x09] = Make::Tab;
-    keys.ScanCode[0x0D] = Make::Enter;
-    keys.ScanCode[0x7F] = Make::Backspace;
-    return keys;
+    uint32_t bits = parameter == 0 ? 0 : parameter - 1;
+    unsigned modifiers = 0;
+    if ((bits & ShiftBit) != 0)
+        modifiers |= KeyModifier::Shift;
+    if ((bits & AltBit) != 0)
+        modifiers |= KeyModifier::Alt;
+    if ((bits & ControlBit) != 0)
+        modifiers |= KeyModifier::Ctrl;
+    if ((bits & CapsLockBit) != 0)
+        modifiers |= KeyModifier::CapsLock;
+    if ((bits & NumLockBit) != 0)
+        modifiers |= KeyModifier::NumLock;
+    return modifiers;
 }
-constexpr AsciiKeys Ascii = BuildAsciiKeys();
 
-// Keypad keys as digits and symbols: make code, character with Num Lock on.
-struct KeypadKey {
-    uint8_t MakeCode;
-    uint8_t Character;
-};
-constexpr KeypadKey KeypadDigits[10] = {{Make::Insert, '0'}, {Make::End, '1'},   {Make::Down, '2'},     {Make::PageDown, '3'},
-                                        {Make::Left, '4'},   {Make::Centre, '5'}, {Make::Right, '6'},   {Make::Home, '7'},
-                                        {Make::Up, '8'},     {Make::PageUp, '9'}};
-
-InputEvent KeyEvent(KeyAction action, uint8_t makeCode, uint8_t character, uint8_t scanCode, bool typed = true)
+// A key event: the make code for the port, and for a press or repeat the keystroke the BIOS
+// stores for the key with these modifiers, if it stores one.
+InputEvent PcKeyEvent(KeyAction action, PcKey key, unsigned modifiers)
 {
     InputEvent event{};
     event.Kind = InputKind::Key;
     event.Action = action;
-    event.MakeCode = makeCode;
-    event.Typed = typed && action != KeyAction::Release;
-    event.Stroke = {character, scanCode};
+    event.MakeCode = MakeCodeOf(key);
+    event.Typed = action != KeyAction::Release && BiosKeystroke(key, modifiers, event.Stroke);
     return event;
 }
 
-InputEvent ExtendedKey(KeyAction action, uint8_t makeCode) { return KeyEvent(action, makeCode, 0, makeCode); }
+// Text no PC key types (a code page 437 character from UTF-8): a keystroke without a key.
+InputEvent TextEvent(KeyAction action, uint8_t character)
+{
+    InputEvent event{};
+    event.Kind = InputKind::Key;
+    event.Action = action;
+    event.Typed = action != KeyAction::Release;
+    event.Stroke = {character, 0};
+    return event;
+}
 
-InputEvent EscKey() { return KeyEvent(KeyAction::Press, Make::Esc, 0x1B, Make::Esc); }
+InputEvent EscKey() { return PcKeyEvent(KeyAction::Press, PcKey::Esc, 0); }
 
-// A byte of legacy input that is a whole key by itself.
-InputEvent ByteKey(uint8_t byte)
+// A byte of legacy input that is a whole key by itself; modifiers adds Alt for a byte that came
+// right after an Esc.
+InputEvent ByteKey(uint8_t byte, unsigned modifiers)
 {
     switch (byte) {
     case '\r':
-    case '\n':
-        return KeyEvent(KeyAction::Press, Make::Enter, '\r', Make::Enter);
+        return PcKeyEvent(KeyAction::Press, PcKey::Enter, modifiers);
+    case '\t':
+        return PcKeyEvent(KeyAction::Press, PcKey::Tab, modifiers);
     case 0x7F:
     case 0x08:
-        return KeyEvent(KeyAction::Press, Make::Backspace, 0x08, Make::Backspace);
-    case 0x00:
-        return KeyEvent(KeyAction::Press, Make::Two, 0, Make::Two);
-    default:
-        return KeyEvent(KeyAction::Press, Ascii.ScanCode[byte], byte, Ascii.ScanCode[byte]);
+        return PcKeyEvent(KeyAction::Press, PcKey::Backspace, modifiers);
+    default: {
+        // Every other control byte is Ctrl with a key: LF is Ctrl+J, not Enter.
+        const KeyPress press = KeyTypingCharacter(byte);
+        return PcKeyEvent(KeyAction::Press, press.Key, press.Modifiers | modifiers);
+    }
     }
 }
 
@@ -162,139 +127,105 @@ KeyAction ActionOf(uint32_t eventType)
     return KeyAction::Press;
 }
 
-uint32_t ModifierBits(uint32_t parameter) { return parameter == 0 ? 0 : parameter - 1; }
 
-// A character key of the kitty protocol: the character the PC would type with these modifiers.
-InputEvent KittyTextKey(KeyAction action, uint32_t code, uint32_t modifiers)
+// A character key of the kitty protocol (its unshifted character): the key that types it.
+InputEvent KittyTextKey(KeyAction action, uint32_t code, unsigned modifiers)
 {
-    if (code >= 128) {
+    if (code >= 0x80) {
         int character = UnicodeToCp437(code);
         if (character < 0)
-            return KeyEvent(action, 0, 0, 0, false);
-        return KeyEvent(action, 0, uint8_t(character), 0);
+            return InputEvent{InputKind::Key, action, 0, false, {}, 0, {}};
+        return TextEvent(action, uint8_t(character));
     }
-    auto character = uint8_t(code);
-    uint8_t make = Ascii.ScanCode[character];
-    bool letter = character >= 'a' && character <= 'z';
-    bool shift = (modifiers & ShiftBit) != 0;
-    if (letter && (modifiers & CapsLockBit) != 0)
-        shift = !shift;
-    if (shift)
-        character = Ascii.Shifted[character];
-    if ((modifiers & AltBit) != 0)
-        return KeyEvent(action, make, 0, make);
-    if ((modifiers & ControlBit) != 0) {
-        if (letter)
-            character = uint8_t(code & 0x1F);
-        else if (code == '[' || code == '\\' || code == ']')
-            character = uint8_t(code & 0x1F);
-        else if (code == '-')
-            character = 0x1F;
+    const KeyPress press = KeyTypingCharacter(uint8_t(code));
+    return PcKeyEvent(action, press.Key, press.Modifiers | modifiers);
+}
+
+PcKey KittyFunctionalKey(uint32_t code)
+{
+    switch (code) {
+    case 27: return PcKey::Esc;
+    case 13: return PcKey::Enter;
+    case 9: return PcKey::Tab;
+    case 8:
+    case 127: return PcKey::Backspace;
+    case Kitty::CapsLock: return PcKey::CapsLock;
+    case Kitty::ScrollLock: return PcKey::ScrollLock;
+    case Kitty::NumLock: return PcKey::NumLock;
+    case Kitty::LeftShift: return PcKey::LeftShift;
+    case Kitty::RightShift: return PcKey::RightShift;
+    case Kitty::LeftControl: return PcKey::Ctrl;
+    case Kitty::RightControl: return PcKey::RightCtrl;
+    case Kitty::LeftAlt: return PcKey::Alt;
+    case Kitty::RightAlt: return PcKey::RightAlt;
+    case Kitty::KeypadDecimal: return PcKey::KeypadPoint;
+    case Kitty::KeypadDivide: return PcKey::KeypadSlash;
+    case Kitty::KeypadMultiply: return PcKey::KeypadStar;
+    case Kitty::KeypadSubtract: return PcKey::KeypadMinus;
+    case Kitty::KeypadAdd: return PcKey::KeypadPlus;
+    case Kitty::KeypadEnter: return PcKey::KeypadEnter;
+    default: break;
     }
-    return KeyEvent(action, make, character, make);
+    if (code >= Kitty::Keypad0 && code <= Kitty::Keypad9)
+        return KeypadDigitKeys[code - Kitty::Keypad0];
+    return PcKey::None;
 }
 
 InputEvent KittyKey(uint32_t code, uint32_t modifierParameter, uint32_t eventType)
 {
     KeyAction action = ActionOf(eventType);
-    uint32_t modifiers = ModifierBits(modifierParameter);
-    bool numLock = (modifiers & NumLockBit) != 0;
-    switch (code) {
-    case 27:
-        return KeyEvent(action, Make::Esc, 0x1B, Make::Esc);
-    case 13:
-        return KeyEvent(action, Make::Enter, '\r', Make::Enter);
-    case 9:
-        return KeyEvent(action, Make::Tab, (modifiers & ShiftBit) != 0 ? 0 : 9, Make::Tab);
-    case 8:
-    case 127:
-        return KeyEvent(action, Make::Backspace, 0x08, Make::Backspace);
-    case Kitty::CapsLock:
-        return KeyEvent(action, Make::CapsLock, 0, 0, false);
-    case Kitty::ScrollLock:
-        return KeyEvent(action, Make::ScrollLock, 0, 0, false);
-    case Kitty::NumLock:
-        return KeyEvent(action, Make::NumLock, 0, 0, false);
-    case Kitty::LeftShift:
-        return KeyEvent(action, Make::LeftShift, 0, 0, false);
-    case Kitty::RightShift:
-        return KeyEvent(action, Make::RightShift, 0, 0, false);
-    case Kitty::LeftControl:
-    case Kitty::RightControl:
-        return KeyEvent(action, Make::Control, 0, 0, false);
-    case Kitty::LeftAlt:
-    case Kitty::RightAlt:
-        return KeyEvent(action, Make::Alt, 0, 0, false);
-    case Kitty::KeypadDecimal:
-        return numLock ? KeyEvent(action, Make::Delete, '.', Make::Delete) : ExtendedKey(action, Make::Delete);
-    case Kitty::KeypadDivide:
-        return KeyEvent(action, Make::Slash, '/', Make::Slash);
-    case Kitty::KeypadMultiply:
-        return KeyEvent(action, Make::KeypadStar, '*', Make::KeypadStar);
-    case Kitty::KeypadSubtract:
-        return KeyEvent(action, Make::KeypadMinus, '-', Make::KeypadMinus);
-    case Kitty::KeypadAdd:
-        return KeyEvent(action, Make::KeypadPlus, '+', Make::KeypadPlus);
-    case Kitty::KeypadEnter:
-        return KeyEvent(action, Make::Enter, '\r', Make::Enter);
-    default:
-        break;
-    }
-    if (code >= Kitty::Keypad0 && code <= Kitty::Keypad9) {
-        const KeypadKey& key = KeypadDigits[code - Kitty::Keypad0];
-        return numLock ? KeyEvent(action, key.MakeCode, key.Character, key.MakeCode) : ExtendedKey(action, key.MakeCode);
-    }
+    unsigned modifiers = PcModifiers(modifierParameter);
+    if (PcKey key = KittyFunctionalKey(code); key != PcKey::None)
+        return PcKeyEvent(action, key, modifiers);
     if (code >= Kitty::KeypadLeft && code <= Kitty::KeypadBegin) {
-        // Left, Right, Up, Down, PgUp, PgDn, Home, End, Insert, Delete, Begin.
-        static constexpr uint8_t Keys[] = {Make::Left, Make::Right,  Make::Up,     Make::Down,
-                                           Make::PageUp, Make::PageDown, Make::Home, Make::End,
-                                           Make::Insert, Make::Delete,   Make::Centre};
-        return ExtendedKey(action, Keys[code - Kitty::KeypadLeft]);
+        // The keypad's keys as its navigation keys (Num Lock off): Left, Right, Up, Down, PgUp,
+        // PgDn, Home, End, Insert, Delete, Begin.
+        static constexpr PcKey Keys[] = {PcKey::Keypad4, PcKey::Keypad6, PcKey::Keypad8, PcKey::Keypad2,
+                                         PcKey::Keypad9, PcKey::Keypad3, PcKey::Keypad7, PcKey::Keypad1,
+                                         PcKey::Keypad0, PcKey::KeypadPoint, PcKey::Keypad5};
+        return PcKeyEvent(action, Keys[code - Kitty::KeypadLeft], modifiers & ~KeyModifier::NumLock);
     }
     if (code >= 0x20 && code < 0xE000)
         return KittyTextKey(action, code, modifiers);
-    return KeyEvent(action, 0, 0, 0, false);
+    return InputEvent{InputKind::Key, action, 0, false, {}, 0, {}};
 }
 
 // Keys named by a final letter after CSI (with "1;modifiers[:event]") or SS3.
-bool LetterKey(uint8_t final, uint8_t& make)
+PcKey LetterKey(uint8_t final)
 {
     switch (final) {
-    case 'A': make = Make::Up; return true;
-    case 'B': make = Make::Down; return true;
-    case 'C': make = Make::Right; return true;
-    case 'D': make = Make::Left; return true;
-    case 'H': make = Make::Home; return true;
-    case 'F': make = Make::End; return true;
-    case 'E': make = Make::Centre; return true;
-    case 'P': make = Make::F1; return true;
-    case 'Q': make = Make::F1 + 1; return true;
-    case 'R': make = Make::F1 + 2; return true;
-    case 'S': make = Make::F1 + 3; return true;
-    default: return false;
+    case 'A': return PcKey::Up;
+    case 'B': return PcKey::Down;
+    case 'C': return PcKey::Right;
+    case 'D': return PcKey::Left;
+    case 'H': return PcKey::Home;
+    case 'F': return PcKey::End;
+    case 'E': return PcKey::Keypad5;
+    case 'P': return PcKey::F1;
+    case 'Q': return PcKey::F2;
+    case 'R': return PcKey::F3;
+    case 'S': return PcKey::F4;
+    default: return PcKey::None;
     }
 }
 
-bool TildeKey(uint32_t number, InputEvent& event, KeyAction action)
+PcKey TildeKey(uint32_t number)
 {
-    uint8_t make;
     switch (number) {
     case 1:
-    case 7: make = Make::Home; break;
-    case 2: make = Make::Insert; break;
-    case 3: make = Make::Delete; break;
+    case 7: return PcKey::Home;
+    case 2: return PcKey::Insert;
+    case 3: return PcKey::Delete;
     case 4:
-    case 8: make = Make::End; break;
-    case 5: make = Make::PageUp; break;
-    case 6: make = Make::PageDown; break;
-    case 11: case 12: case 13: case 14: case 15: make = uint8_t(Make::F1 + number - 11); break;
-    case 17: case 18: case 19: case 20: case 21: make = uint8_t(Make::F6 + number - 17); break;
-    case 23: event = KeyEvent(action, Make::F11, 0, F11Stroke); return true;
-    case 24: event = KeyEvent(action, Make::F12, 0, F12Stroke); return true;
-    default: return false;
+    case 8: return PcKey::End;
+    case 5: return PcKey::PageUp;
+    case 6: return PcKey::PageDown;
+    case 11: case 12: case 13: case 14: case 15: return PcKey(int(PcKey::F1) + int(number) - 11);
+    case 17: case 18: case 19: case 20: case 21: return PcKey(int(PcKey::F6) + int(number) - 17);
+    case 23: return PcKey::F11;
+    case 24: return PcKey::F12;
+    default: return PcKey::None;
     }
-    event = ExtendedKey(action, make);
-    return true;
 }
 
 int InterpretCsi(const InputDecoder& decoder, uint8_t final, InputEvent* events)
@@ -319,16 +250,18 @@ int InterpretCsi(const InputDecoder& decoder, uint8_t final, InputEvent* events)
     if (p.Leader != 0 || p.Intermediate != 0)
         return 0;
     KeyAction action = ActionOf(p.Value[1][1]);
-    uint8_t make;
+    unsigned modifiers = PcModifiers(p.Value[1][0]);
     if (final == 'u') {
         event = KittyKey(p.Value[0][0], p.Value[1][0], p.Value[1][1]);
     } else if (final == '~') {
-        if (!TildeKey(p.Value[0][0], event, action))
+        PcKey key = TildeKey(p.Value[0][0]);
+        if (key == PcKey::None)
             return 0;
+        event = PcKeyEvent(action, key, modifiers);
     } else if (final == 'Z') {
-        event = ExtendedKey(action, Make::Tab);
-    } else if (LetterKey(final, make)) {
-        event = ExtendedKey(action, make);
+        event = PcKeyEvent(action, PcKey::Tab, modifiers | KeyModifier::Shift);
+    } else if (PcKey key = LetterKey(final); key != PcKey::None) {
+        event = PcKeyEvent(action, key, modifiers);
     } else {
         return 0;
     }
@@ -340,18 +273,16 @@ int InterpretCsi(const InputDecoder& decoder, uint8_t final, InputEvent* events)
 
 int InterpretSs3(uint8_t final, InputEvent* events)
 {
-    uint8_t make;
-    if (LetterKey(final, make)) {
-        events[0] = ExtendedKey(KeyAction::Press, make);
+    if (PcKey key = LetterKey(final); key != PcKey::None) {
+        events[0] = PcKeyEvent(KeyAction::Press, key, 0);
         return 1;
     }
     if (final == 'M') {
-        events[0] = KeyEvent(KeyAction::Press, Make::Enter, '\r', Make::Enter);
+        events[0] = PcKeyEvent(KeyAction::Press, PcKey::KeypadEnter, 0);
         return 1;
     }
     if (final >= 'p' && final <= 'y') {
-        const KeypadKey& key = KeypadDigits[final - 'p'];
-        events[0] = KeyEvent(KeyAction::Press, key.MakeCode, key.Character, key.MakeCode);
+        events[0] = PcKeyEvent(KeyAction::Press, KeypadDigitKeys[final - 'p'], KeyModifier::NumLock);
         return 1;
     }
     return 0;
@@ -433,7 +364,7 @@ int FeedGround(InputDecoder& decoder, uint8_t byte, int64_t nowNs, InputEvent* e
         return 0;
     }
     if (byte < 0x80) {
-        events[0] = ByteKey(byte);
+        events[0] = ByteKey(byte, 0);
         return 1;
     }
     // UTF-8 text: the lead byte says how many continuation bytes follow.
@@ -486,8 +417,13 @@ int FeedInput(InputDecoder& decoder, uint8_t byte, int64_t nowNs, InputEvent* ev
             decoder.PaletteString = byte == ']';
             return count;
         default:
-            // Not a sequence: the Esc was a key of its own.
             decoder.State = InputState::Ground;
+            if (byte < 0x80 && byte != 0x1B) {
+                // A key right after Esc, within the wait: the terminal's way of sending Alt with it.
+                events[count] = ByteKey(byte, KeyModifier::Alt);
+                return count + 1;
+            }
+            // Not a sequence: the Esc was a key of its own.
             events[count++] = EscKey();
             return count + FeedGround(decoder, byte, nowNs, events + count);
         }
@@ -543,7 +479,7 @@ int FeedInput(InputDecoder& decoder, uint8_t byte, int64_t nowNs, InputEvent* ev
             int character = UnicodeToCp437(decoder.Utf8CodePoint);
             if (character < 0)
                 return count;
-            events[count] = KeyEvent(KeyAction::Press, 0, uint8_t(character), 0);
+            events[count] = TextEvent(KeyAction::Press, uint8_t(character));
             return count + 1;
         }
     }

@@ -3,11 +3,14 @@
 // from the start of a sequence by a short wait). Pure: tested and fuzzed without a terminal.
 //
 // Encodings understood:
-//   bytes        printable ASCII and UTF-8 text; CR and LF as Enter; DEL and BS as Backspace;
-//                other control bytes as Ctrl+letter (Ctrl-C is the byte 3, and stays one)
+//   bytes        printable ASCII and UTF-8 text; CR as Enter, TAB as Tab, DEL and BS as
+//                Backspace; other control bytes as Ctrl with a key (Ctrl-C is the byte 3, LF is
+//                Ctrl+J, the byte 10)
+//   ESC byte     an ASCII key within the lone-Esc wait after ESC: Alt with that key
 //   ESC [ ... X  arrows A-D, Home H, End F, keypad 5 E, F1-F4 P-S, Shift-Tab Z, with
 //                "1;modifiers[:event]" parameters; n ~ for Insert, Delete, Home, End, PgUp (5),
 //                PgDn (6), F1-F12
+// Keys become PC keys with their modifiers; what the BIOS stores for them is platform/keyboard.h's.
 //   ESC O X      the same keys in application mode, keypad Enter M, keypad digits p-y
 //   ESC [ code ; modifiers[:event] u   the kitty keyboard protocol: event 1 press, 2 repeat,
 //                3 release; modifier bits shift 1, alt 2, ctrl 4, caps lock 64, num lock 128

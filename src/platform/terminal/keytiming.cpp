@@ -1,5 +1,6 @@
 #include "platform/terminal/keytiming.h"
 
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 
 void ResetKeyTiming(KeyTiming& timing, bool reportsRelease)

@@ -1,107 +1,82 @@
 #include "platform/window/keys.h"
 
-#include "platform/render/render.h"
+#include <SDL2/SDL_keycode.h>
 
 namespace {
 
-struct KeyCode {
+struct KeyPlace {
     SDL_Scancode Key;
-    uint8_t MakeCode;
+    PcKey Pc;
 };
 
-constexpr KeyCode MakeCodes[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
-    {SDL_SCANCODE_4, 0x05}, {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08},
-    {SDL_SCANCODE_8, 0x09}, {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_MINUS, 0x0C},
-    {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_TAB, 0x0F},
-    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
-    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
-    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_LEFTBRACKET, 0x1A},
-    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_KP_ENTER, 0x1C},
-    {SDL_SCANCODE_LCTRL, 0x1D}, {SDL_SCANCODE_RCTRL, 0x1D}, {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F},
-    {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21}, {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23},
-    {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25}, {SDL_SCANCODE_L, 0x26}, {SDL_SCANCODE_SEMICOLON, 0x27},
-    {SDL_SCANCODE_APOSTROPHE, 0x28}, {SDL_SCANCODE_GRAVE, 0x29}, {SDL_SCANCODE_LSHIFT, 0x2A},
-    {SDL_SCANCODE_BACKSLASH, 0x2B}, {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E},
-    {SDL_SCANCODE_V, 0x2F}, {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32},
-    {SDL_SCANCODE_COMMA, 0x33}, {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35}, {SDL_SCANCODE_RSHIFT, 0x36}, {SDL_SCANCODE_KP_MULTIPLY, 0x37},
-    {SDL_SCANCODE_PRINTSCREEN, 0x37}, {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_RALT, 0x38},
-    {SDL_SCANCODE_SPACE, 0x39}, {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C},
-    {SDL_SCANCODE_F3, 0x3D}, {SDL_SCANCODE_F4, 0x3E}, {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40},
-    {SDL_SCANCODE_F7, 0x41}, {SDL_SCANCODE_F8, 0x42}, {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46},
-    {SDL_SCANCODE_KP_7, 0x47}, {SDL_SCANCODE_HOME, 0x47}, {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_UP, 0x48},
-    {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_PAGEUP, 0x49}, {SDL_SCANCODE_KP_MINUS, 0x4A},
-    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_LEFT, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C},
-    {SDL_SCANCODE_KP_6, 0x4D}, {SDL_SCANCODE_RIGHT, 0x4D}, {SDL_SCANCODE_KP_PLUS, 0x4E},
-    {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_END, 0x4F}, {SDL_SCANCODE_KP_2, 0x50}, {SDL_SCANCODE_DOWN, 0x50},
-    {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_PAGEDOWN, 0x51}, {SDL_SCANCODE_KP_0, 0x52},
-    {SDL_SCANCODE_INSERT, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53}, {SDL_SCANCODE_DELETE, 0x53},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F12, 0x58},
-    {SDL_SCANCODE_LGUI, 0x5B}, {SDL_SCANCODE_RGUI, 0x5C}, {SDL_SCANCODE_APPLICATION, 0x5D},
+constexpr KeyPlace PcKeys[] = {
+    {SDL_SCANCODE_ESCAPE, PcKey::Esc}, {SDL_SCANCODE_1, PcKey::Digit1}, {SDL_SCANCODE_2, PcKey::Digit2},
+    {SDL_SCANCODE_3, PcKey::Digit3}, {SDL_SCANCODE_4, PcKey::Digit4}, {SDL_SCANCODE_5, PcKey::Digit5},
+    {SDL_SCANCODE_6, PcKey::Digit6}, {SDL_SCANCODE_7, PcKey::Digit7}, {SDL_SCANCODE_8, PcKey::Digit8},
+    {SDL_SCANCODE_9, PcKey::Digit9}, {SDL_SCANCODE_0, PcKey::Digit0}, {SDL_SCANCODE_MINUS, PcKey::Minus},
+    {SDL_SCANCODE_EQUALS, PcKey::Equals}, {SDL_SCANCODE_BACKSPACE, PcKey::Backspace}, {SDL_SCANCODE_TAB, PcKey::Tab},
+    {SDL_SCANCODE_Q, PcKey::Q}, {SDL_SCANCODE_W, PcKey::W}, {SDL_SCANCODE_E, PcKey::E}, {SDL_SCANCODE_R, PcKey::R},
+    {SDL_SCANCODE_T, PcKey::T}, {SDL_SCANCODE_Y, PcKey::Y}, {SDL_SCANCODE_U, PcKey::U}, {SDL_SCANCODE_I, PcKey::I},
+    {SDL_SCANCODE_O, PcKey::O}, {SDL_SCANCODE_P, PcKey::P}, {SDL_SCANCODE_LEFTBRACKET, PcKey::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, PcKey::RightBracket}, {SDL_SCANCODE_RETURN, PcKey::Enter},
+    {SDL_SCANCODE_LCTRL, PcKey::Ctrl}, {SDL_SCANCODE_A, PcKey::A}, {SDL_SCANCODE_S, PcKey::S},
+    {SDL_SCANCODE_D, PcKey::D}, {SDL_SCANCODE_F, PcKey::F}, {SDL_SCANCODE_G, PcKey::G}, {SDL_SCANCODE_H, PcKey::H},
+    {SDL_SCANCODE_J, PcKey::J}, {SDL_SCANCODE_K, PcKey::K}, {SDL_SCANCODE_L, PcKey::L},
+    {SDL_SCANCODE_SEMICOLON, PcKey::Semicolon}, {SDL_SCANCODE_APOSTROPHE, PcKey::Apostrophe},
+    {SDL_SCANCODE_GRAVE, PcKey::Grave}, {SDL_SCANCODE_LSHIFT, PcKey::LeftShift},
+    {SDL_SCANCODE_BACKSLASH, PcKey::Backslash}, {SDL_SCANCODE_Z, PcKey::Z}, {SDL_SCANCODE_X, PcKey::X},
+    {SDL_SCANCODE_C, PcKey::C}, {SDL_SCANCODE_V, PcKey::V}, {SDL_SCANCODE_B, PcKey::B}, {SDL_SCANCODE_N, PcKey::N},
+    {SDL_SCANCODE_M, PcKey::M}, {SDL_SCANCODE_COMMA, PcKey::Comma}, {SDL_SCANCODE_PERIOD, PcKey::Period},
+    {SDL_SCANCODE_SLASH, PcKey::Slash}, {SDL_SCANCODE_RSHIFT, PcKey::RightShift},
+    {SDL_SCANCODE_KP_MULTIPLY, PcKey::KeypadStar}, {SDL_SCANCODE_LALT, PcKey::Alt}, {SDL_SCANCODE_SPACE, PcKey::Space},
+    {SDL_SCANCODE_CAPSLOCK, PcKey::CapsLock}, {SDL_SCANCODE_F1, PcKey::F1}, {SDL_SCANCODE_F2, PcKey::F2},
+    {SDL_SCANCODE_F3, PcKey::F3}, {SDL_SCANCODE_F4, PcKey::F4}, {SDL_SCANCODE_F5, PcKey::F5},
+    {SDL_SCANCODE_F6, PcKey::F6}, {SDL_SCANCODE_F7, PcKey::F7}, {SDL_SCANCODE_F8, PcKey::F8},
+    {SDL_SCANCODE_F9, PcKey::F9}, {SDL_SCANCODE_F10, PcKey::F10}, {SDL_SCANCODE_NUMLOCKCLEAR, PcKey::NumLock},
+    {SDL_SCANCODE_SCROLLLOCK, PcKey::ScrollLock}, {SDL_SCANCODE_KP_7, PcKey::Keypad7},
+    {SDL_SCANCODE_KP_8, PcKey::Keypad8}, {SDL_SCANCODE_KP_9, PcKey::Keypad9},
+    {SDL_SCANCODE_KP_MINUS, PcKey::KeypadMinus}, {SDL_SCANCODE_KP_4, PcKey::Keypad4},
+    {SDL_SCANCODE_KP_5, PcKey::Keypad5}, {SDL_SCANCODE_KP_6, PcKey::Keypad6}, {SDL_SCANCODE_KP_PLUS, PcKey::KeypadPlus},
+    {SDL_SCANCODE_KP_1, PcKey::Keypad1}, {SDL_SCANCODE_KP_2, PcKey::Keypad2}, {SDL_SCANCODE_KP_3, PcKey::Keypad3},
+    {SDL_SCANCODE_KP_0, PcKey::Keypad0}, {SDL_SCANCODE_KP_PERIOD, PcKey::KeypadPoint},
+    {SDL_SCANCODE_NONUSBACKSLASH, PcKey::Key102}, {SDL_SCANCODE_F11, PcKey::F11}, {SDL_SCANCODE_F12, PcKey::F12},
+    {SDL_SCANCODE_KP_ENTER, PcKey::KeypadEnter}, {SDL_SCANCODE_RCTRL, PcKey::RightCtrl},
+    {SDL_SCANCODE_KP_DIVIDE, PcKey::KeypadSlash}, {SDL_SCANCODE_RALT, PcKey::RightAlt},
+    {SDL_SCANCODE_HOME, PcKey::Home}, {SDL_SCANCODE_UP, PcKey::Up}, {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
+    {SDL_SCANCODE_LEFT, PcKey::Left}, {SDL_SCANCODE_RIGHT, PcKey::Right}, {SDL_SCANCODE_END, PcKey::End},
+    {SDL_SCANCODE_DOWN, PcKey::Down}, {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown}, {SDL_SCANCODE_INSERT, PcKey::Insert},
+    {SDL_SCANCODE_DELETE, PcKey::Delete}, {SDL_SCANCODE_LGUI, PcKey::LeftWindows},
+    {SDL_SCANCODE_RGUI, PcKey::RightWindows}, {SDL_SCANCODE_APPLICATION, PcKey::Menu},
 };
 
-// Keys of the cursor block and the keypad's navigation keys with Num Lock off: no character.
-bool IsNavigationKey(SDL_Scancode key) {
-    switch (key) {
-    case SDL_SCANCODE_HOME: case SDL_SCANCODE_UP: case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_END: case SDL_SCANCODE_DOWN: case SDL_SCANCODE_PAGEDOWN:
-    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_DELETE:
-        return true;
-    default:
-        return false;
-    }
+unsigned PcModifiers(uint16_t modifiers) {
+    unsigned pc = 0;
+    if (modifiers & KMOD_SHIFT) pc |= KeyModifier::Shift;
+    if (modifiers & KMOD_CTRL) pc |= KeyModifier::Ctrl;
+    if (modifiers & KMOD_ALT) pc |= KeyModifier::Alt;
+    if (modifiers & KMOD_NUM) pc |= KeyModifier::NumLock;
+    if (modifiers & KMOD_CAPS) pc |= KeyModifier::CapsLock;
+    return pc;
 }
-
-bool IsKeypadDigitOrPoint(SDL_Scancode key) {
-    return (key >= SDL_SCANCODE_KP_1 && key <= SDL_SCANCODE_KP_0) || key == SDL_SCANCODE_KP_PERIOD;
-}
-
-bool IsLetter(SDL_Scancode key) { return key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z; }
-
-// The BIOS's extended code for F12, which is not its make code. (F11 belongs to the window.)
-constexpr uint8_t F12Code = 0x86;
 
 }  // namespace
 
-uint8_t SetOneMakeCode(SDL_Scancode key) {
-    for (const KeyCode& entry : MakeCodes)
-        if (entry.Key == key) return entry.MakeCode;
-    return 0;
+PcKey PcKeyOf(SDL_Scancode key) {
+    for (const KeyPlace& place : PcKeys)
+        if (place.Key == key) return place.Pc;
+    return PcKey::None;
 }
 
+uint8_t SetOneMakeCode(SDL_Scancode key) { return MakeCodeOf(PcKeyOf(key)); }
+
 bool KeystrokeWithoutText(SDL_Scancode key, uint16_t modifiers, Keystroke& stroke) {
-    const uint8_t code = SetOneMakeCode(key);
-    if (code == 0) return false;
-    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-    const bool alt = (modifiers & KMOD_ALT) != 0;
-    const bool shift = (modifiers & KMOD_SHIFT) != 0;
-    switch (key) {
-    case SDL_SCANCODE_ESCAPE: stroke = {27, code}; return true;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: stroke = {static_cast<uint8_t>(ctrl ? 10 : 13), code}; return true;
-    case SDL_SCANCODE_BACKSPACE: stroke = {static_cast<uint8_t>(ctrl ? 127 : 8), code}; return true;
-    case SDL_SCANCODE_TAB: stroke = {static_cast<uint8_t>(shift ? 0 : 9), code}; return true;
-    case SDL_SCANCODE_F12: stroke = {0, F12Code}; return true;
-    default: break;
-    }
-    if (code >= 0x3B && code <= 0x44 && key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) {
-        stroke = {0, code};
-        return true;
-    }
-    if (IsNavigationKey(key) || (IsKeypadDigitOrPoint(key) && (modifiers & KMOD_NUM) == 0)) {
-        if (key == SDL_SCANCODE_KP_5) return false;  // the BIOS stores nothing for it
-        stroke = {0, code};
-        return true;
-    }
-    if (ctrl && IsLetter(key)) {
-        stroke = {static_cast<uint8_t>(key - SDL_SCANCODE_A + 1), code};
-        return true;
-    }
-    if (alt && (IsLetter(key) || (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0))) {
-        stroke = {0, code};
-        return true;
-    }
-    return false;
+    const unsigned pcModifiers = PcModifiers(modifiers);
+    Keystroke pcStroke{};
+    if (!BiosKeystroke(PcKeyOf(key), pcModifiers, pcStroke)) return false;
+    // A printable character typed without Ctrl or Alt comes as text, in the user's layout.
+    const bool comesAsText = pcStroke.Character >= 0x20 && pcStroke.Character != 0x7F &&
+                             (pcModifiers & (KeyModifier::Ctrl | KeyModifier::Alt)) == 0;
+    if (comesAsText) return false;
+    stroke = pcStroke;
+    return true;
 }
