@@ -108,6 +108,17 @@ async function waitFor(test, what, timeoutMs = 15000) {
   }
 }
 
+// The picture has stopped changing: nothing drawn for half a second of frames (a fade is over, a
+// viewer stands still).
+async function waitForStill(page) {
+  let last = -1, since = Date.now();
+  await waitFor(async () => {
+    const presented = await page.evaluate(() => emag.presented);
+    if (presented !== last) [last, since] = [presented, Date.now()];
+    return Date.now() - since > 500;
+  }, 'the picture to stand still');
+}
+
 // The text of a page row (1-based), its characters as bytes.
 async function rowText(page, row) {
   const cells = await page.evaluate(() => emag.cells());
@@ -117,4 +128,4 @@ async function rowText(page, row) {
 }
 
 module.exports = {ScreenWidth, ScreenHeight, LineHeight, temporaryFolder, launchBrowser, serveFolder, referencePng,
-                  loadReference, differingPixels, waitFor, rowText};
+                  loadReference, differingPixels, waitFor, waitForStill, rowText};

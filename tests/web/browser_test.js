@@ -95,17 +95,6 @@ async function waitForRow(page, row, text) {
     .catch(error => { throw new Error(`${error.message}; the row reads "${shown.trimEnd()}"`); });
 }
 
-// The picture has stopped changing: nothing drawn for half a second of frames (a fade is over, a
-// viewer stands still).
-async function waitForStill(page) {
-  let last = -1, since = Date.now();
-  await web.waitFor(async () => {
-    const presented = await page.evaluate(() => emag.presented);
-    if (presented !== last) [last, since] = [presented, Date.now()];
-    return Date.now() - since > 500;
-  }, 'the picture to stand still');
-}
-
 async function waitForEnd(page) {
   await web.waitFor(() => page.evaluate(() => emag.exitCode !== null), 'the end of the program');
   return page.evaluate(() => ({code: emag.exitCode, output: emag.output,
@@ -201,7 +190,7 @@ test('Esc in the main menu, Esc on the leaving page: the farewell stays with exi
   await waitForMenu(page, 24, 'i n t r o');
   await press(page, 'Escape');
   await web.waitFor(async () => !(await web.rowText(page, 24)).includes('i n t r o'), 'the leaving page');
-  await waitForStill(page);
+  await web.waitForStill(page);
   await press(page, 'Escape');
   const end = await waitForEnd(page);
   assert.deepStrictEqual([end.code, end.output, end.shown, end.endHidden], [0, '', 'exit code 0', false]);
