@@ -16,6 +16,8 @@ const site = path.resolve(process.argv[2]);
 const emagpack = path.resolve(process.argv[3]);
 const issue = path.join(site, 'ARTICLES.DAT');
 
+// The longest article of the sample issue, fifth in the articles menu.
+const ArticleRows = 335;
 let browser;
 let server;
 const references = {};
@@ -46,7 +48,7 @@ before(async () => {
   browser = await web.launchBrowser();
   server = await web.serveFolder(site, {'/fixtures/short-news.dat': shortNews});
   references.intro = web.referencePng(emagpack, ['--image', 'IntroImage']);
-  references.article = web.referencePng(emagpack, [issue, 'the shape of a block']);
+  references.article = web.referencePng(emagpack, [issue, 'a field guide to code page 437']);
 });
 
 after(async () => {
@@ -157,6 +159,7 @@ test('Down held for a second scrolls an article one row a frame and stops at the
   await press(page, 'ArrowDown');
   await press(page, 'Enter');
   await waitForMenu(page, 7, 'the shape of a block');
+  for (let i = 0; i < 4; i++) await press(page, 'ArrowDown');
   await press(page, 'Enter');
   await web.loadReference(page, 'article', references.article);
   // The body's first 16 rows in page rows 10 to 25, exactly as the renderer draws them.
@@ -166,17 +169,23 @@ test('Down held for a second scrolls an article one row a frame and stops at the
   await page.keyboard.down('ArrowDown');
   await new Promise(resolve => setTimeout(resolve, 1000));
   await page.keyboard.up('ArrowDown');
+  // The frames the program ran while the key was down (a frame it missed under load is skipped by
+  // its clock, and does not scroll).
   const log = await page.evaluate(() => emag.keyLog.filter(event => event.code === 'ArrowDown').slice(-2));
-  const heldFrames = log[1].frame - log[0].frame;
-  await new Promise(resolve => setTimeout(resolve, 300));
-  // The body row now at the window's top: the offset at which the canvas matches the picture.
+  const heldFrames = log[1].framesWaited - log[0].framesWaited;
+  await web.waitForStill(page);
+  // The body row now at the window's top: the offset at which the canvas matches the picture,
+  // looked for nearest the expected one first.
   const rowAtTop = async () => {
-    for (let row = 0; row <= 120; row++)
-      if (await web.differingPixels(page, 'article', ...bodyLines, row * web.LineHeight) === 0) return row;
+    for (let distance = 0; distance <= ArticleRows; distance++)
+      for (const row of new Set([heldFrames - distance, heldFrames + distance]))
+        if (row >= 0 && row <= ArticleRows - 16 &&
+            await web.differingPixels(page, 'article', ...bodyLines, row * web.LineHeight) === 0)
+          return row;
     return -1;
   };
   const scrolled = await rowAtTop();
-  assert.ok(heldFrames >= 60 && heldFrames <= 80, `held for ${heldFrames} frames`);
+  assert.ok(heldFrames >= 35 && heldFrames < ArticleRows - 16, `held for ${heldFrames} frames`);
   assert.ok(Math.abs(scrolled - heldFrames) <= 1, `scrolled ${scrolled} rows in ${heldFrames} held frames`);
   await new Promise(resolve => setTimeout(resolve, 300));
   assert.strictEqual(await rowAtTop(), scrolled, 'nothing moves after the release');

@@ -7,12 +7,13 @@ var emag = {
   held: {},           // codes down now, given back as key-ups when the page loses the keyboard
   wake: null,         // ends the program's current sleep
   frame: 0,           // the frame the program last waited at
+  framesWaited: 0,    // how many frames it has waited at (missed ones are skipped, not counted)
   waitingForKey: false,  // the program's last wait was for a keystroke (a menu stands still)
   presented: 0,       // the frame last drawn on the canvas
   firstFrameTime: 0,  // performance.now() when the canvas first showed a picture
   output: '',         // the program's standard output
   exitCode: null,
-  keyLog: [],         // every key event with the frame the program was waiting at
+  keyLog: [],         // the last key events, each with the program's frame counts when it came
   classic: false
 };
 window.emag = emag;
@@ -53,7 +54,7 @@ function wakeProgram() { if (emag.wake) emag.wake(); }
 function queueKey(down, code, character, modifiers) {
   if (down) emag.held[code] = true; else delete emag.held[code];
   emag.queue.push({down: down, code: code, character: character, modifiers: modifiers});
-  emag.keyLog.push({down: down, code: code, frame: emag.frame});
+  emag.keyLog.push({down: down, code: code, frame: emag.frame, framesWaited: emag.framesWaited});
   if (emag.keyLog.length > 64) emag.keyLog.shift();
   wakeProgram();
 }
@@ -174,6 +175,7 @@ Module.emagPresent = function (pixels, firstLine, lines, frame) {
 // is hidden it resolves only once the tab shows again, so a hidden page costs nothing.
 var parkedWhileHidden = null;
 Module.emagSleep = function (milliseconds, frame, forKey) {
+  if (frame !== emag.frame) emag.framesWaited++;
   emag.frame = frame;
   emag.waitingForKey = forKey !== 0;
   return new Promise(function (resolve) {
