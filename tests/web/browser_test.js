@@ -10,11 +10,21 @@ const fs = require('fs');
 const path = require('path');
 const {execFileSync, spawnSync} = require('child_process');
 const {test, before, after} = require('node:test');
-const web = require('./browser');
+let web;
+try {
+  web = require('./browser');
+} catch (error) {
+  console.error(`${error.message}\n(make test installs puppeteer-core with npm ci in tests/web)`);
+  process.exit(1);
+}
 
 const site = path.resolve(process.argv[2]);
 const emagpack = path.resolve(process.argv[3]);
 const issue = path.join(site, 'ARTICLES.DAT');
+if (!fs.existsSync(path.join(site, 'emag-web.wasm'))) {
+  console.error(`${site} holds no browser build (make web builds it)`);
+  process.exit(1);
+}
 
 // The longest article of the sample issue, fifth in the articles menu.
 const ArticleRows = 335;

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/frameclock.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
