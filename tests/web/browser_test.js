@@ -123,6 +123,25 @@ test('the page from a static server shows the intro as the renderer draws it; En
   await page.close();
 });
 
+test('the canvas is scaled by whole steps and centred; 4:3 stretches it; pixels stay sharp', async () => {
+  const page = await openPage(server.url);
+  const box = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen'), rect = canvas.getBoundingClientRect();
+    return [rect.left, rect.top, rect.width, rect.height, getComputedStyle(canvas).imageRendering];
+  });
+  await page.setViewport({width: 1600, height: 1000});
+  const [left, , width, height, rendering] = await box();
+  assert.deepStrictEqual([width, height, rendering], [1440, 800, 'pixelated']);
+  assert.strictEqual(left, (1600 - 1440) / 2);
+  await page.click('#classic');
+  assert.deepStrictEqual((await box()).slice(2, 4), [720, 540]);
+  await page.setViewport({width: 600, height: 400});
+  await page.click('#classic');
+  const [, , smallWidth, smallHeight] = await box();
+  assert.ok(smallWidth <= 600 && Math.abs(smallWidth / smallHeight - 720 / 400) < 0.01, `${smallWidth}x${smallHeight}`);
+  await page.close();
+});
+
 test('the one-file page from file:// shows the intro with the issue built in', async () => {
   const page = await openPage('file://' + path.join(site, 'file', 'index.html'));
   await waitForIntro(page);
@@ -199,6 +218,29 @@ test('Down held for a second scrolls an article one row a frame and stops at the
   assert.ok(Math.abs(scrolled - heldFrames) <= 1, `scrolled ${scrolled} rows in ${heldFrames} held frames`);
   await new Promise(resolve => setTimeout(resolve, 300));
   assert.strictEqual(await rowAtTop(), scrolled, 'nothing moves after the release');
+  await page.close();
+});
+
+test('a hidden page waits, and on showing again skips the frames it missed', async () => {
+  const page = await openPage(server.url);
+  await waitForIntro(page);
+  // The intro's viewer waits at every frame. The page is told it is hidden as a browser tells it.
+  const setHidden = hidden => page.evaluate(hidden => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await new Promise(resolve => setTimeout(resolve, 100));
+  const [hidden, hiddenFrame, hiddenAt] = await page.evaluate(() => [emag.framesWaited, emag.frame, performance.now()]);
+  await new Promise(resolve => setTimeout(resolve, 1000));
+  assert.strictEqual(await page.evaluate(() => emag.framesWaited), hidden, 'no frame while hidden');
+  await setHidden(false);
+  await web.waitFor(() => page.evaluate(hidden => emag.framesWaited > hidden, hidden), 'frames again');
+  const [waited, frame, shownAt] = await page.evaluate(() => [emag.framesWaited, emag.frame, performance.now()]);
+  assert.ok(waited - hidden <= 3, `${waited - hidden} frames made up at once`);
+  // The frame the program waits at is the clock's: the hidden stretch is skipped, not replayed.
+  const elapsedFrames = (shownAt - hiddenAt) * 70.086 / 1000;
+  assert.ok(Math.abs(frame - hiddenFrame - elapsedFrames) < 8, `${frame - hiddenFrame} frames on in ${elapsedFrames.toFixed(0)}`);
   await page.close();
 });
 
