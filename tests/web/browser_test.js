@@ -290,15 +290,18 @@ test('a missing issue, and one from another site: the missing-file message on th
 
 test('emagpack --web writes a page that reads the issue, titled from its NEWS record', async () => {
   const folder = web.temporaryFolder('emag-web-out-');
-  const output = path.join(folder, 'site');
-  execFileSync(emagpack, ['--web', output, issue], {env: {...process.env, EMAGPACK_WEB_PROGRAM: site}});
-  assert.deepStrictEqual(fs.readdirSync(output).sort(),
-                         ['ARTICLES.DAT', 'FONT-LICENSE', 'emag-web.js', 'emag-web.wasm', 'index.html']);
-  const published = await web.serveFolder(output);
-  const page = await openPage(published.url);
-  await waitForIntro(page);
-  assert.strictEqual(await page.title(), 'issue #1');
-  await page.close();
-  await published.close();
-  fs.rmSync(folder, {recursive: true, force: true});
+  try {
+    const output = path.join(folder, 'site');
+    execFileSync(emagpack, ['--web', output, issue], {env: {...process.env, EMAGPACK_WEB_PROGRAM: site}});
+    assert.deepStrictEqual(fs.readdirSync(output).sort(),
+                           ['ARTICLES.DAT', 'FONT-LICENSE', 'emag-web.js', 'emag-web.wasm', 'index.html']);
+    const published = await web.serveFolder(output);
+    const page = await openPage(published.url);
+    await waitForIntro(page);
+    assert.strictEqual(await page.title(), 'issue #1');
+    await page.close();
+    await published.close();
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
 });
