@@ -20,6 +20,7 @@ LAYERS = [
     ("src/platform/terminal", ["platform/terminal/"] + PC_STATE + SEAM),
     ("src/platform/render", ["platform/render/"] + PC_STATE),
     ("src/platform/window", ["platform/window/", "platform/render/"] + PC_STATE + SEAM),
+    ("src/platform/web", ["platform/web/", "platform/render/"] + PC_STATE + SEAM),
     ("src/platform", PC_STATE + SEAM),
     ("src/runtime", RUNTIME),
     ("src/console", CONSOLE),

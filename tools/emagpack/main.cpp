@@ -10,6 +10,7 @@
 #include "files.h"
 #include "pack.h"
 #include "picture.h"
+#include "web.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
         return Draw(args[1], args[2], args[3], MaxBodyRows);
     if (args.size() == 5 && args[0] == "--png" && args[2] != "--image" && RowCount(args[4]) > 0)
         return Draw(args[1], args[2], args[3], RowCount(args[4]));
+    if (args.size() == 3 && args[0] == "--web")
+        return RunWebCommand(args[1], args[2]);
     if (args.size() == 3 && args[1] == "-o" && !args[0].starts_with("-"))
         return Pack(args[0], args[2]);
     std::fputs(Usage, stderr);
