@@ -14,6 +14,7 @@
 
 #include "articles/format.h"
 #include "cp437.h"
+#include "files.h"
 #include "pack.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,19 @@ std::string Replace(std::string text, std::string_view placeholder, std::string_
     if (at != std::string::npos)
         text.replace(at, placeholder.size(), value);
     return text;
+}
+
+// An issue of 255 records with bodies of 64 KiB, the program and the page all fit well inside.
+constexpr uint64_t LargestPageFileBytes = 32u << 20;
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
+{
+    FileIdentity identity;
+    PackError error;
+    if (ReadInput(path, LargestPageFileBytes, bytes, identity, error))
+        return true;
+    reason = error.Reason;
+    return false;
 }
 
 std::string Reason(const std::string& path, const std::error_code& code)
@@ -236,7 +250,12 @@ int RunWebCommand(const std::string& outputFolder, const std::string& source)
         }
         std::string notes;
         const std::string packed = scratch + "/ARTICLES.DAT";
-        const bool ok = PackIssue(source, packed, error, notes) && ReadWholeFile(packed, issue, error);
+        PackError packError;
+        bool ok = PackIssue(source, packed, packError, notes);
+        if (!ok)
+            error = Describe(packError);
+        else
+            ok = ReadWholeFile(packed, issue, error);
         std::error_code code;
         fs::remove_all(scratch, code);
         std::fputs(notes.c_str(), stderr);
@@ -250,7 +269,8 @@ int RunWebCommand(const std::string& outputFolder, const std::string& source)
     }
     std::string table;
     std::string problems;
-    if (!ListArticlesFile(issue, table, problems)) {
+    const std::span<const uint8_t> region(issue.data(), std::min<size_t>(issue.size(), IndexRegionBytes));
+    if (!ListArticlesFile(region, issue.size(), table, problems)) {
         std::fprintf(stderr, "emagpack: %s breaks the reader's rules; not published:\n%s", source.c_str(), problems.c_str());
         return 1;
     }
