@@ -57,11 +57,15 @@ std::string Padded(const std::string& text, int width)
     }
     char wanted[4];
     std::snprintf(wanted, sizeof wanted, "%02X", attribute);
-    return ::testing::AssertionFailure() << "(" << x << "," << y << ") shows \"" << headless::TextAt(x, y, int(text.size()))
-                                         << "\" in" << attributes << ", not \"" << text << "\" in " << wanted;
+    return ::testing::AssertionFailure() << "(" << x << "," << y << ") shows \""
+                                         << headless::TextAt(x, y, int(text.size())) << "\" in" << attributes
+                                         << ", not \"" << text << "\" in " << wanted;
 }
 
-uint8_t AttributeOf(const ScreenLayout& screen, Look look) { return look == Highlighted ? screen.HiAttr : screen.LoAttr; }
+uint8_t AttributeOf(const ScreenLayout& screen, Look look)
+{
+    return look == Highlighted ? screen.HiAttr : screen.LoAttr;
+}
 
 }  // namespace
 
@@ -84,7 +88,8 @@ uint8_t AttributeOf(const ScreenLayout& screen, Look look) { return look == High
 {
     if (screen.Leave.Text == nullptr || screen.Leave.Text != text)
         return ::testing::AssertionFailure() << "the screen's leave item is not \"" << text << "\"";
-    return ShowsAt(screen.Leave.X, LeaveRow(screen, listed), Padded(text, screen.LeavePadTo), AttributeOf(screen, look));
+    return ShowsAt(screen.Leave.X, LeaveRow(screen, listed), Padded(text, screen.LeavePadTo),
+                   AttributeOf(screen, look));
 }
 
 ::testing::AssertionResult ShowsHeader(const std::string& upper, const std::string& lower)
