@@ -1,4 +1,5 @@
-// The sample issue read from start to farewell, as a reader would.
+// The sample issue read from start to farewell, as a reader would. The screens' places and colours
+// come from their descriptors (shell/screens.h); the texts are the sample issue's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,37 +35,39 @@ TEST_F(SampleIssue, ReadsFromStartToFarewell)
         .Then([] { EXPECT_TRUE(PaletteIsSaved()); })
         .Key(Esc)
         .Key(Enter)  // i n t r o
-        .Then([] {
-            EXPECT_TRUE(Shows(49, 8, "intro", 0x5E));
-            EXPECT_TRUE(Shows(49, 9, "morlith", 0x5E));
-        })
+        .Then([] { EXPECT_TRUE(ShowsHeader("intro", "morlith")); })
         .Key(Enter)
         .Key(Right)
         .Key(Enter)  // a r t i c l e s
         .Then([&] {
-            for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(headless::TextAt(10, 7 + i, 30), std::string(PadString(articles[i], 30).View())) << i;
-            EXPECT_TRUE(Shows(14, 14, "meighn menu    ", 0x40));
+            const RecordList& list = ArticlesScreen.List;
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(headless::TextAt(list.X, ListRow(ArticlesScreen, i + 1), list.PadTo),
+                          std::string(PadString(articles[i], list.PadTo).View()))
+                    << i;
+            }
+            EXPECT_TRUE(ShowsLeave(ArticlesScreen, "meighn menu", 6, Plain));
         })
         .Key(Up)
         .Key(Up)
         .Key(Up)
         .Key(Enter)  // the field guide, the longest article
         .Then([] {
-            EXPECT_TRUE(Shows(49, 9, "a field guide to code page 437", 0x5E));
-            EXPECT_TRUE(Shows(49, 8, "morlith", 0x5E));
+            EXPECT_TRUE(ShowsHeader("morlith", "a field guide to code page 437"));
             EXPECT_GE(ArticleIndex[5].BodySize / RowBytes, 300u);
         })
         .Hold(PageDown, 30)
         .Key(Esc)
-        .Then([] { EXPECT_EQ(headless::AttrAt(10, 11), 0x4C); })
+        .Then([] {
+            EXPECT_EQ(headless::AttrAt(ArticlesScreen.List.X, ListRow(ArticlesScreen, 5)), ArticlesScreen.HiAttr);
+        })
         .Key(Esc)
         .Key(Right)
         .Key(Enter)  // r e v i e w s
         .Then([] {
-            EXPECT_TRUE(Shows(69, 14, "tessera", 0x0F));
-            EXPECT_TRUE(Shows(69, 15, "kiln 2.1", 0x07));
-            EXPECT_TRUE(Shows(69, 16, "lumenpack", 0x07));
+            EXPECT_TRUE(ShowsListed(ReviewsScreen, 1, "tessera", Highlighted));
+            EXPECT_TRUE(ShowsListed(ReviewsScreen, 2, "kiln 2.1", Plain));
+            EXPECT_TRUE(ShowsListed(ReviewsScreen, 3, "lumenpack", Plain));
         })
         .Key(Enter)
         .Key(Esc)
@@ -72,7 +75,7 @@ TEST_F(SampleIssue, ReadsFromStartToFarewell)
         .Key(Right)
         .Key(Enter)  // t o p  a n s i
         .Key(Enter)
-        .Then([] { EXPECT_TRUE(Shows(73, 20, "ten", 0x0F)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(PicsScreen, "ten", Highlighted)); })
         .Key(Enter)
         .Hold(Down, 20)
         .Key(Esc)
@@ -83,7 +86,7 @@ TEST_F(SampleIssue, ReadsFromStartToFarewell)
         .Key(Esc)
         .Key(Esc)
         .Key(Esc)
-        .Then([] { EXPECT_EQ(headless::AttrAt(51, 24), 0x0E); })
+        .Then([] { EXPECT_TRUE(ShowsItem(MainMenuScreen, "t o p  a n s i", Highlighted)); })
         .Key(Esc)  // to the leaving page
         .Hold(PageDown, 2)
         .Key(Enter);

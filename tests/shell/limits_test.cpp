@@ -18,7 +18,7 @@ protected:
 };
 
 // 250 bytes are one whole row and 90 bytes of a second: the viewer gets one line, so the rows
-// under it stay blank and nothing past the body's 250 bytes is read.
+// under it (in the window under the header) stay blank and nothing past the body's 250 bytes is read.
 TEST_F(Limits, APartialLastRowIsNeverShown)
 {
     std::vector<uint8_t> body = BodyRows("short", 2);
@@ -34,8 +34,8 @@ TEST_F(Limits, APartialLastRowIsNeverShown)
         .Key(Enter)
         .Key(Enter)
         .Then([] {
-            EXPECT_EQ(TextAt(1, 10, 11), "short row 1");
-            for (int y = 11; y <= 25; ++y) {
+            EXPECT_EQ(TextAt(1, ArticleHeader.BodyFirstRow, 11), "short row 1");
+            for (int y = ArticleHeader.BodyFirstRow + 1; y <= PageRows; ++y) {
                 for (int x = 1; x <= PageColumns; ++x) {
                     ASSERT_EQ(CharAt(x, y), 0) << "(" << x << "," << y << ")";
                     ASSERT_EQ(AttrAt(x, y), 0) << "(" << x << "," << y << ")";
@@ -50,11 +50,15 @@ TEST_F(Limits, APartialLastRowIsNeverShown)
 }
 
 // Twelve review titles fill rows 14 to 25; a thirteenth would stand below the page, so it is not
-// listed: Up from "exit" reaches the twelfth.
+// listed: Up from "exit" reaches the twelfth. The rows come from the reviews screen's descriptor.
 TEST_F(Limits, ThirteenReviewsListTheTwelveThatFit)
 {
+    const int fit = ReviewsScreen.List.Fit;
+    // Anchor: the titles that fit reach the page's last row, and no further.
+    ASSERT_EQ(ListRow(ReviewsScreen, fit), PageRows);
+    const std::string last = "review " + std::to_string(fit);
     std::vector<FixtureRecord> records;
-    for (int k = 1; k <= 13; ++k)
+    for (int k = 1; k <= fit + 1; ++k)
         records.push_back({"review " + std::to_string(k), "okapi", 3, BodyRows("r" + std::to_string(k), 25)});
     WriteIssue(records);
     Reader()
@@ -62,16 +66,19 @@ TEST_F(Limits, ThirteenReviewsListTheTwelveThatFit)
         .Key(Right)
         .Key(Right)
         .Key(Enter)
-        .Then([] {
-            EXPECT_TRUE(Shows(69, 14, "review 1", 0x0F));
-            EXPECT_TRUE(Shows(69, 25, "review 12", 0x07));
+        .Then([&] {
+            EXPECT_TRUE(ShowsListed(ReviewsScreen, 1, "review 1", Highlighted));
+            EXPECT_TRUE(ShowsListed(ReviewsScreen, fit, last, Plain));
         })
         .Key(Up)
-        .Then([] { EXPECT_TRUE(Shows(72, 17, "exit", 0x0F)); })
+        .Then([&] { EXPECT_TRUE(ShowsLeave(ReviewsScreen, "exit", fit, Highlighted)); })
         .Key(Up)
-        .Then([] { EXPECT_TRUE(Shows(69, 25, "review 12", 0x0F)); })
+        .Then([&] { EXPECT_TRUE(ShowsListed(ReviewsScreen, fit, last, Highlighted)); })
         .Key(Enter)
-        .Then([] { EXPECT_EQ(TextAt(1, 1, 9), "r12 row 1"); })
+        .Then([&] {
+            const std::string opened = "r" + std::to_string(fit) + " row 1";
+            EXPECT_EQ(TextAt(1, 1, int(opened.size())), opened);
+        })
         .Key(Esc)
         .Key(Esc)
         .Key(Esc)

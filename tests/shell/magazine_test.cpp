@@ -1,6 +1,9 @@
-// The magazine read key by key over small issues made by the tests.
+// The magazine read key by key over small issues made by the tests. Where the screens draw their
+// items, titles and fields comes from their descriptors (shell/screens.h); the texts are the
+// tests' own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "articles/articles.h"
@@ -12,8 +15,6 @@
 namespace {
 
 using namespace headless;
-
-constexpr uint8_t MainHi = 0x0E, MainLo = 0x06;
 
 std::vector<FixtureRecord> SmallIssue()
 {
@@ -42,15 +43,13 @@ void ExpectFarewell(int nextRow = 2)
     EXPECT_TRUE(PaletteIsSaved());
 }
 
-// The main menu is up and settled, with item `highlighted` in yellow and the rest in brown.
+// The main menu is up and settled, with item `highlighted` lit and the rest plain. The texts in
+// menu order are written here: the menu's choices act by number.
 void ExpectMainMenu(int highlighted)
 {
-    const struct {
-        int x;
-        const char* text;
-    } items[] = {{5, "i n t r o"}, {17, "a r t i c l e s"}, {35, "r e v i e w s"}, {51, "t o p  a n s i"}, {68, "e x i t"}};
+    const char* const items[] = {"i n t r o", "a r t i c l e s", "r e v i e w s", "t o p  a n s i", "e x i t"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(Shows(items[i].x, 24, items[i].text, i + 1 == highlighted ? MainHi : MainLo)) << items[i].text;
+        EXPECT_TRUE(ShowsItem(MainMenuScreen, items[i], i + 1 == highlighted ? Highlighted : Plain));
     EXPECT_TRUE(PaletteIsSaved());
     EXPECT_EQ(ArticleBody, nullptr);
 }
@@ -83,9 +82,8 @@ TEST_F(Magazine, EveryMainMenuChoiceComesBackOnItsItem)
         .Key(Esc)
         .Key(Enter)  // i n t r o
         .Then([] {
-            EXPECT_TRUE(Shows(49, 8, "intro", 0x5E));
-            EXPECT_TRUE(Shows(49, 9, "morlith", 0x5E));
-            EXPECT_EQ(headless::TextAt(1, 10, 10), "news row 1");
+            EXPECT_TRUE(ShowsHeader("intro", "morlith"));
+            EXPECT_EQ(headless::TextAt(1, ArticleHeader.BodyFirstRow, 10), "news row 1");
             EXPECT_TRUE(PaletteIsSaved());
         })
         .Key(Esc)
@@ -93,25 +91,25 @@ TEST_F(Magazine, EveryMainMenuChoiceComesBackOnItsItem)
         .Key(Right)
         .Key(Enter)  // a r t i c l e s
         .Then([] {
-            EXPECT_TRUE(Shows(10, 7, "first article                 ", 0x4C));
-            EXPECT_TRUE(Shows(10, 8, "second article                ", 0x40));
-            EXPECT_TRUE(Shows(10, 9, "third article                 ", 0x40));
-            EXPECT_TRUE(Shows(14, 11, "meighn menu    ", 0x40));
+            EXPECT_TRUE(ShowsListed(ArticlesScreen, 1, "first article", Highlighted));
+            EXPECT_TRUE(ShowsListed(ArticlesScreen, 2, "second article", Plain));
+            EXPECT_TRUE(ShowsListed(ArticlesScreen, 3, "third article", Plain));
+            EXPECT_TRUE(ShowsLeave(ArticlesScreen, "meighn menu", 3, Plain));
         })
         .Key(Esc)
         .Then([] { ExpectMainMenu(2); })
         .Key(Down)
         .Key(Enter)  // r e v i e w s
         .Then([] {
-            EXPECT_TRUE(Shows(69, 14, "review one", 0x0F));
-            EXPECT_TRUE(Shows(72, 17, "exit", 0x07));
-            EXPECT_EQ(headless::RowText(25), std::string(80, '\0'));
+            EXPECT_TRUE(ShowsListed(ReviewsScreen, 1, "review one", Highlighted));
+            EXPECT_TRUE(ShowsLeave(ReviewsScreen, "exit", 1, Plain));
+            EXPECT_EQ(headless::RowText(25), std::string(80, '\0'));  // under the reviews image
         })
         .Key(Esc)
         .Then([] { ExpectMainMenu(3); })
         .Key(Right)
         .Key(Enter)  // t o p  a n s i
-        .Then([] { EXPECT_TRUE(Shows(51, 24, "10pics", 0x0B)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(ArtHubScreen, "10pics", Highlighted)); })
         .Key(Esc)
         .Then([] { ExpectMainMenu(4); })
         .Key(Right)
@@ -135,18 +133,18 @@ TEST_F(Magazine, AnArticleOpensUnderTheHeaderAndTheMenuComesBackOnIt)
         .Key(Up)
         .Key(Enter)
         .Then([] {
-            EXPECT_TRUE(Shows(49, 9, "second article", 0x5E));
-            EXPECT_TRUE(Shows(49, 8, "drumlin", 0x5E));
-            EXPECT_EQ(headless::TextAt(1, 10, 12), "second row 1");
-            EXPECT_EQ(headless::TextAt(1, 25, 13), "second row 16");
+            EXPECT_TRUE(ShowsHeader("drumlin", "second article"));
+            const int windowRows = PageRows - ArticleHeader.BodyFirstRow + 1;
+            EXPECT_EQ(headless::TextAt(1, ArticleHeader.BodyFirstRow, 12), "second row 1");
+            EXPECT_EQ(headless::TextAt(1, PageRows, 13), "second row " + std::to_string(windowRows));
             EXPECT_NE(ArticleBody, nullptr);
         })
         .Hold(Down, 5)
-        .Then([] { EXPECT_EQ(headless::TextAt(1, 10, 12), "second row 6"); })
+        .Then([] { EXPECT_EQ(headless::TextAt(1, ArticleHeader.BodyFirstRow, 12), "second row 6"); })
         .Key(Enter)
         .Then([&] {
-            EXPECT_TRUE(Shows(10, 8, "second article                ", 0x4C));
-            EXPECT_TRUE(Shows(10, 7, "first article                 ", 0x40));
+            EXPECT_TRUE(ShowsListed(ArticlesScreen, 2, "second article", Highlighted));
+            EXPECT_TRUE(ShowsListed(ArticlesScreen, 1, "first article", Plain));
             EXPECT_EQ(ArticleBody, nullptr);
             EXPECT_EQ(HeapInUse(), menuHeap);
         })
@@ -167,45 +165,45 @@ TEST_F(Magazine, ReviewsPicturesAndLogos)
         .Key(Enter)
         .Then([] { EXPECT_EQ(headless::TextAt(1, 1, 12), "review row 1"); })
         .Key(Esc)
-        .Then([] { EXPECT_TRUE(Shows(69, 14, "review one", 0x0F)); })
+        .Then([] { EXPECT_TRUE(ShowsListed(ReviewsScreen, 1, "review one", Highlighted)); })
         .Key(Esc)
         .Key(Right)
         .Key(Enter)  // t o p  a n s i
         .Key(Enter)  // 10pics
-        .Then([] { EXPECT_TRUE(Shows(73, 20, "ten", 0x0F)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(PicsScreen, "ten", Highlighted)); })
         .Key(Enter)
         .Then([] { EXPECT_EQ(headless::TextAt(1, 1, 11), "pic10 row 1"); })
         .Key(Esc)
-        .Then([] { EXPECT_TRUE(Shows(73, 20, "ten", 0x0F)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(PicsScreen, "ten", Highlighted)); })
         .Key(Down)
         .Key(Enter)
         .Then([] { EXPECT_EQ(headless::TextAt(1, 1, 10), "pic9 row 1"); })
         .Key(Esc)
         .Then([] {
-            EXPECT_TRUE(Shows(73, 19, "nine", 0x0F));
-            EXPECT_TRUE(Shows(73, 20, "ten", 0x07));
+            EXPECT_TRUE(ShowsItem(PicsScreen, "nine", Highlighted));
+            EXPECT_TRUE(ShowsItem(PicsScreen, "ten", Plain));
         })
         .Key(Esc)
-        .Then([] { EXPECT_TRUE(Shows(51, 24, "10pics", 0x0B)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(ArtHubScreen, "10pics", Highlighted)); })
         .Key(Enter)
         .Then([] {
-            EXPECT_TRUE(Shows(73, 20, "ten", 0x0F));  // from the hub: "ten" again
-            EXPECT_TRUE(Shows(73, 19, "nine", 0x07));
+            EXPECT_TRUE(ShowsItem(PicsScreen, "ten", Highlighted));  // from the hub: "ten" again
+            EXPECT_TRUE(ShowsItem(PicsScreen, "nine", Plain));
         })
         .Key(Up)
-        .Then([] { EXPECT_TRUE(Shows(69, 22, "eleven?", 0x0F)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(PicsScreen, "eleven?", Highlighted)); })
         .Key(Enter)
         .Key(Down)
         .Key(Enter)  // 5fonts
-        .Then([] { EXPECT_TRUE(Shows(8, 4, "5ive", 0x0B)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(LogosScreen, "5ive", Highlighted)); })
         .Key(Down)
-        .Then([] { EXPECT_TRUE(Shows(3, 7, "4or", 0x0B)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(LogosScreen, "4or", Highlighted)); })
         .Key(Enter)
         .Then([] { EXPECT_EQ(headless::TextAt(1, 1, 11), "logo4 row 1"); })
         .Key(Esc)
-        .Then([] { EXPECT_TRUE(Shows(3, 7, "4or", 0x0B)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(LogosScreen, "4or", Highlighted)); })
         .Key(Esc)
-        .Then([] { EXPECT_TRUE(Shows(49, 25, "5fonts", 0x0B)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(ArtHubScreen, "5fonts", Highlighted)); })
         .Key(Esc)
         .Then([] { ExpectMainMenu(4); })
         .Key(Esc)
@@ -238,13 +236,13 @@ TEST_F(Magazine, AnIssueWithoutRecordsStillReadsToAnOrderlyEnd)
             .Key(Right)
             .Key(Enter)
             .Then([] {
-                EXPECT_TRUE(Shows(14, 8, "meighn menu    ", 0x4C));
+                EXPECT_TRUE(ShowsLeave(ArticlesScreen, "meighn menu", 0, Highlighted));
                 EXPECT_EQ(ArticleCount, 0);
             })
             .Key(Enter)
             .Key(Right)
             .Key(Enter)
-            .Then([] { EXPECT_TRUE(Shows(72, 17, "exit", 0x0F)); })
+            .Then([] { EXPECT_TRUE(ShowsLeave(ReviewsScreen, "exit", 0, Highlighted)); })
             .Key(Enter)
             .Key(Esc)
             .Then([] { EXPECT_TRUE(Shows(4, 1, "error!  unable to find article titled \"LEAVING\", press a key", 0x0F)); })
@@ -262,7 +260,7 @@ TEST_F(Magazine, TitlesAreFoundWithoutRegardToCase)
     Reader()
         .Key(Esc)
         .Key(Enter)
-        .Then([] { EXPECT_EQ(headless::TextAt(1, 10, 10), "news row 1"); })
+        .Then([] { EXPECT_EQ(headless::TextAt(1, ArticleHeader.BodyFirstRow, 10), "news row 1"); })
         .Key(Esc)
         .Key(Esc)
         .Key(Esc);
@@ -282,13 +280,19 @@ TEST_F(Magazine, AFourthReviewSharesTheExitRow)
         .Key(Right)
         .Key(Enter)
         .Then([] {
-            EXPECT_TRUE(Shows(69, 16, "three", 0x07));
-            EXPECT_EQ(headless::TextAt(69, 17, 8), "abcexith");  // "exit" is drawn last
+            EXPECT_TRUE(ShowsListed(ReviewsScreen, 3, "three", Plain));
+            // "exit" is drawn last, over the fourth title: "abcexith"
+            const RecordList& list = ReviewsScreen.List;
+            const ScreenItem& leave = ReviewsScreen.Leave;
+            ASSERT_EQ(ListRow(ReviewsScreen, 4), leave.Y);
+            std::string shared = "abcdefgh";
+            shared.replace(leave.X - list.X, std::strlen(leave.Text), leave.Text);
+            EXPECT_EQ(headless::TextAt(list.X, leave.Y, 8), shared);
         })
         .Key(Up)  // to "exit", the last item
-        .Then([] { EXPECT_TRUE(Shows(72, 17, "exit", 0x0F)); })
+        .Then([] { EXPECT_TRUE(ShowsLeave(ReviewsScreen, "exit", 4, Highlighted)); })
         .Key(Up)
-        .Then([] { EXPECT_TRUE(Shows(69, 17, "abcdefgh", 0x0F)); })
+        .Then([] { EXPECT_TRUE(ShowsListed(ReviewsScreen, 4, "abcdefgh", Highlighted)); })
         .Key(Enter)
         .Then([] { EXPECT_EQ(headless::TextAt(1, 1, 10), "four row 1"); })
         .Key(Esc)
@@ -309,9 +313,12 @@ TEST_F(Magazine, HeaderFieldsOfLongTitlesAndAuthors)
         .Key(Enter)
         .Key(Enter)
         .Then([&] {
-            EXPECT_TRUE(Shows(49, 9, title, 0x5E));  // columns 49 to 78
-            EXPECT_TRUE(Shows(49, 8, author.substr(0, 32), 0x5E));
-            EXPECT_TRUE(Shows(1, 9, "4", 0x5E));  // the author runs on into row 9
+            // The author runs past the end of its row (after 32 cells, "4" on the next one); the
+            // title fits in its row (columns 49 to 78).
+            const HeaderLayout& header = ArticleHeader;
+            const size_t room = PageColumns - header.FieldColumn + 1;
+            EXPECT_TRUE(ShowsHeader(author.substr(0, room), title));
+            EXPECT_TRUE(Shows(1, header.UpperRow + 1, author.substr(room), header.FieldAttr));
         })
         .Key(Esc)
         .Key(Esc)
@@ -331,13 +338,17 @@ TEST_F(Magazine, MoreArticlesThanThePageHoldsListOnlyWhatFits)
         .Key(Right)
         .Key(Enter)
         .Then([] {
-            EXPECT_TRUE(Shows(10, 23, "article 17", 0x40));
-            for (int y = 1; y <= 25; ++y)
-                EXPECT_EQ(headless::RowText(y).find("article 18"), std::string::npos) << "row " << y;
-            EXPECT_TRUE(Shows(14, 25, "meighn menu    ", 0x40));
+            // Anchor: the most that fit put the leave item on the page's last row.
+            const int fit = ArticlesScreen.List.Fit;
+            ASSERT_EQ(LeaveRow(ArticlesScreen, fit), PageRows);
+            EXPECT_TRUE(ShowsListed(ArticlesScreen, fit, "article " + std::to_string(fit), Plain));
+            const std::string firstLeftOut = "article " + std::to_string(fit + 1);
+            for (int y = 1; y <= PageRows; ++y)
+                EXPECT_EQ(headless::RowText(y).find(firstLeftOut), std::string::npos) << "row " << y;
+            EXPECT_TRUE(ShowsLeave(ArticlesScreen, "meighn menu", fit, Plain));
         })
         .Key(Up)
-        .Then([] { EXPECT_TRUE(Shows(14, 25, "meighn menu    ", 0x4C)); })
+        .Then([] { EXPECT_TRUE(ShowsLeave(ArticlesScreen, "meighn menu", ArticlesScreen.List.Fit, Highlighted)); })
         .Key(Enter)
         .Then([] { ExpectMainMenu(2); })
         .Key(Esc)
@@ -363,10 +374,10 @@ TEST_F(Magazine, AMissingPictureCannotBeChosenAndOthersKeepTheirTitles)
         .Key(Right)
         .Key(Right)
         .Key(Right)
-        .Then([] { EXPECT_TRUE(Shows(63, 18, "three", 0x0F)); })
+        .Then([] { EXPECT_TRUE(ShowsItem(PicsScreen, "three", Highlighted)); })
         .Key(Enter)
         .Then([] {
-            EXPECT_TRUE(Shows(63, 18, "three", 0x0F));  // still the menu
+            EXPECT_TRUE(ShowsItem(PicsScreen, "three", Highlighted));  // still the menu
             EXPECT_TRUE(PaletteIsSaved());
         })
         .Key(Right)

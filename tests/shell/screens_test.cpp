@@ -1,5 +1,6 @@
 // Each screen, once settled, shows its own built-in image: the page equals the image put on a
-// cleared page everywhere but in the cells the menu items and the header fields write.
+// cleared page everywhere but in the cells the menu items and the header fields write. Which image
+// each screen shows is written here; the cells written over it come from the screens' descriptors.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "console/console.h"
 #include "fixture.h"
 #include "images/images.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 namespace {
@@ -25,13 +27,44 @@ struct Field {
 
 struct Screen {
     const char* What;
-    std::vector<Key> Keys;   // from the screen before
+    std::vector<Key> Keys;  // from the screen before
     const uint8_t* Image;
     int ImageBytes;
-    int FirstImageRow;       // the image row shown on page row 1
-    int Rows;                // page rows compared, from row 1
+    int FirstImageRow;  // the image row shown on page row 1
+    int Rows;           // page rows compared, from row 1
     std::vector<Field> Fields;
 };
+
+int Width(const char* text) { return int(std::strlen(text)); }
+
+// A screen's fixed items.
+std::vector<Field> ItemFields(const ScreenLayout& screen)
+{
+    std::vector<Field> fields;
+    for (int i = 0; i < screen.ItemCount; ++i)
+        fields.push_back({screen.Items[i].X, screen.Items[i].Y, Width(screen.Items[i].Text)});
+    return fields;
+}
+
+// A list screen showing these titles: each title's row, padded as the screen pads it, and the
+// leave item under them.
+std::vector<Field> ListFields(const ScreenLayout& screen, const std::vector<const char*>& titles)
+{
+    const RecordList& list = screen.List;
+    std::vector<Field> fields;
+    for (size_t k = 0; k < titles.size(); ++k)
+        fields.push_back({list.X, ListRow(screen, int(k) + 1), list.PadTo != 0 ? list.PadTo : Width(titles[k])});
+    const int leaveWidth = screen.LeavePadTo != 0 ? screen.LeavePadTo : Width(screen.Leave.Text);
+    fields.push_back({screen.Leave.X, LeaveRow(screen, int(titles.size())), leaveWidth});
+    return fields;
+}
+
+// The header's author and title fields.
+std::vector<Field> HeaderFields(const char* author, const char* title)
+{
+    const HeaderLayout& header = ArticleHeader;
+    return {{header.FieldColumn, header.UpperRow, Width(author)}, {header.FieldColumn, header.LowerRow, Width(title)}};
+}
 
 // The cells of rows 1 to `rows` that differ from ClearScreen then PutImage of the image from its
 // row `firstRow`, outside the fields, as "(x,y)" texts.
@@ -73,25 +106,25 @@ TEST_F(Screens, EachScreenShowsItsOwnImage)
         {"a review", "okapi", 3, BodyRows("review", 40)},
         {"LEAVING", "morlith", 0, BodyRows("leaving", 40)},
     });
+    const int headerRows = ArticleHeader.BodyFirstRow - 1;
+    // clang-format off
     const std::vector<Screen> screens = {
         {"the intro", {}, IntroImage, sizeof IntroImage, 1, 25, {}},
         {"the intro a window further on", {PageDown}, IntroImage, sizeof IntroImage, 26, 25, {}},
-        {"the main menu", {Esc}, MainMenuImage, sizeof MainMenuImage, 1, 25,
-         {{5, 24, 9}, {17, 24, 15}, {35, 24, 13}, {51, 24, 14}, {68, 24, 7}}},
-        {"the intro page's header", {Enter}, HeaderImage, sizeof HeaderImage, 1, 9, {{49, 8, 5}, {49, 9, 7}}},
+        {"the main menu", {Esc}, MainMenuImage, sizeof MainMenuImage, 1, 25, ItemFields(MainMenuScreen)},
+        {"the intro page's header", {Enter}, HeaderImage, sizeof HeaderImage, 1, headerRows,
+         HeaderFields("intro", "morlith")},
         {"the articles menu", {Esc, Right, Enter}, ArticlesImage, sizeof ArticlesImage, 1, 25,
-         {{10, 7, 30}, {10, 8, 30}, {14, 10, 15}}},
-        {"an article's header", {Enter}, HeaderImage, sizeof HeaderImage, 1, 9, {{49, 8, 4}, {49, 9, 13}}},
+         ListFields(ArticlesScreen, {"first article", "second article"})},
+        {"an article's header", {Enter}, HeaderImage, sizeof HeaderImage, 1, headerRows,
+         HeaderFields("vexa", "first article")},
         {"the reviews menu", {Esc, Esc, Right, Enter}, ReviewsImage, sizeof ReviewsImage, 1, 25,
-         {{69, 14, 8}, {72, 17, 4}}},
-        {"the art hub", {Esc, Right, Enter}, ArtHubImage, sizeof ArtHubImage, 1, 25,
-         {{51, 24, 6}, {49, 25, 6}, {57, 25, 4}}},
-        {"the pictures menu", {Enter}, PicsImage, sizeof PicsImage, 1, 25,
-         {{63, 16, 3}, {63, 17, 3}, {63, 18, 5}, {63, 19, 4}, {63, 20, 4}, {73, 16, 3}, {73, 17, 5},
-          {73, 18, 5}, {73, 19, 4}, {73, 20, 3}, {69, 22, 7}}},
-        {"the logos menu", {Esc, Down, Enter}, LogosImage, sizeof LogosImage, 1, 25,
-         {{3, 4, 3}, {3, 5, 3}, {3, 6, 3}, {3, 7, 3}, {8, 4, 4}, {8, 6, 4}}},
+         ListFields(ReviewsScreen, {"a review"})},
+        {"the art hub", {Esc, Right, Enter}, ArtHubImage, sizeof ArtHubImage, 1, 25, ItemFields(ArtHubScreen)},
+        {"the pictures menu", {Enter}, PicsImage, sizeof PicsImage, 1, 25, ItemFields(PicsScreen)},
+        {"the logos menu", {Esc, Down, Enter}, LogosImage, sizeof LogosImage, 1, 25, ItemFields(LogosScreen)},
     };
+    // clang-format on
     Reader reader;
     std::vector<std::vector<std::string>> found(screens.size(), {"the screen was never reached"});
     for (size_t i = 0; i < screens.size(); ++i) {
