@@ -3,7 +3,7 @@
 # make sanitize  the tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz  build the libFuzzer targets with clang into build-fuzz/
 
-PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libsdl2-dev \
+PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libsdl2-dev libx11-dev \
             libfreetype-dev fonts-pc libansilove-dev libpng-dev clang libclang-rt-14-dev \
             tmux xvfb xauth python3
 JOBS ?= $(shell nproc)
