@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/render/render.h"
+#include "platform/window/drawing.h"
 #include "platform/window/window.h"
 #include "runtime/runtime.h"
 #include "viewer/viewer.h"
@@ -301,6 +302,55 @@ TEST_F(WindowHost, OpenArticleWithNoKeyHeldSleepsUntilTheNextKey) {
     EXPECT_GE(window::ShownFrame(), pushedAfter + 2);
     EXPECT_LE(window::ShownFrame(), pushedBefore + 2);
     KeyboardEvent(0x81);
+}
+
+TEST(WindowDrawingPath, TheDisplayChoosesUnlessTheReaderForcesOne) {
+    struct Case {
+        const char* Forced;
+        bool DirectRendering;
+        bool Known;
+        DrawingPath Path;
+    };
+    const Case cases[] = {
+        {nullptr, false, true, DrawingPath::Surface},     {nullptr, true, true, DrawingPath::Texture},
+        {"", true, true, DrawingPath::Texture},           {"software", true, true, DrawingPath::Surface},
+        {"accelerated", false, true, DrawingPath::Texture}, {"opengl", true, false, DrawingPath::Surface},
+        {"Software", false, false, DrawingPath::Surface},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Forced ? c.Forced : "unset");
+        DrawingPath path = DrawingPath::Surface;
+        EXPECT_EQ(ChooseDrawingPath(c.Forced, c.DirectRendering, path), c.Known);
+        if (c.Known) {
+            EXPECT_EQ(path, c.Path);
+        }
+    }
+}
+
+TEST(WindowDrawingPath, SpansOfAScaledPictureMeetWithoutGapOrOverlap) {
+    for (const int shown : {720, 1440, 533, 1000, 360, 2160}) {
+        SCOPED_TRACE(shown);
+        int end = 0;
+        for (int from = 0; from < 720; from += 9) {
+            const ShownSpan span = SpanShowing(from, from + 9, 720, shown);
+            EXPECT_EQ(span.First, end);
+            for (int output = span.First; output < span.End; ++output) {
+                EXPECT_GE(SourceShownAt(output, 720, shown), from);
+                EXPECT_LT(SourceShownAt(output, 720, shown), from + 9);
+            }
+            end = span.End;
+        }
+        EXPECT_EQ(end, shown);
+    }
+}
+
+TEST_F(WindowHost, UnknownRendererIsRefusedByName) {
+    EXPECT_EXIT(
+        {
+            setenv("EMAG_RENDERER", "opengl", 1);
+            HostStart();
+        },
+        ::testing::ExitedWithCode(1), "^emag-window: EMAG_RENDERER=opengl: no such renderer \\(software or accelerated\\)\n$");
 }
 
 // The handler of the ends below: leaves a line on row 1 and the cursor under it, as the
