@@ -203,7 +203,10 @@ def measure_window(renderer):
         xdotool(display, "windowfocus", "--sync", window)
         time.sleep(3.0)
         for key in ROUTE:
-            xdotool(display, "key", key)
+            # Held for a few frames, as a finger holds it: the viewer looks at the port once a frame.
+            xdotool(display, "keydown", key)
+            time.sleep(0.1)
+            xdotool(display, "keyup", key)
             time.sleep(2.0)
         time.sleep(2.0)
         idle = Phase(reader.pid, [xvfb.pid])

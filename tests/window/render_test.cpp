@@ -261,7 +261,7 @@ TEST(WindowRender, MovedPixelRowsEqualTheRowsDrawnAgain) {
         RenderRows(moved.Pixels.data(), from.data(), PageRows, colours, true);
         const RowMove move = FindRowMove(from.data(), to.data());
         ASSERT_NE(move.Shift, 0);
-        MovePixelRows(moved.Pixels.data(), move);
+        MovePixelRows(moved.Pixels.data(), ScreenWidth, move);
         for (int row = 0; row < PageRows; ++row) {
             if (row >= move.First && row <= move.Last) continue;
             for (int column = 0; column < PageColumns; ++column)

@@ -112,11 +112,21 @@ RowMove FindRowMove(const uint8_t* before, const uint8_t* now) {
     return best;
 }
 
-void MovePixelRows(Rgb* pixels, const RowMove& move) {
+void MovePixelRows(Rgb* pixels, int pitch, const RowMove& move) {
     if (move.Shift == 0) return;
-    const size_t rowPixels = size_t(GlyphHeight) * ScreenWidth;
-    std::memmove(pixels + move.First * rowPixels, pixels + (move.First + move.Shift) * rowPixels,
-                 size_t(move.Last - move.First + 1) * rowPixels * sizeof(Rgb));
+    const int lines = (move.Last - move.First + 1) * GlyphHeight;
+    const int from = (move.First + move.Shift) * GlyphHeight;
+    const int to = move.First * GlyphHeight;
+    const size_t lineBytes = ScreenWidth * sizeof(Rgb);
+    if (pitch == ScreenWidth) {
+        std::memmove(pixels + size_t(to) * pitch, pixels + size_t(from) * pitch, size_t(lines) * lineBytes);
+        return;
+    }
+    // Line by line, in the order that reads each line before it is written over.
+    for (int i = 0; i < lines; ++i) {
+        const int line = move.Shift > 0 ? i : lines - 1 - i;
+        std::memcpy(pixels + size_t(to + line) * pitch, pixels + size_t(from + line) * pitch, lineBytes);
+    }
 }
 
 bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, std::string& error) {

@@ -54,8 +54,8 @@ struct RowMove {
 };
 RowMove FindRowMove(const uint8_t* before, const uint8_t* now);
 
-// Moves a RowMove's rows of a 720-pixel-wide picture.
-void MovePixelRows(Rgb* pixels, const RowMove& move);
+// Moves a RowMove's rows of a 720x400 picture whose lines are pitch pixels apart.
+void MovePixelRows(Rgb* pixels, int pitch, const RowMove& move);
 
 // Writes rows of 80 cells as a 720 x (16 x rows) PNG in the standard text-mode colours, with
 // blinking cells in their visible phase. On failure returns false with a message in error.

@@ -40,8 +40,11 @@ SDL_Renderer* Renderer;  // the texture path's
 SDL_Texture* Texture;
 SDL_Surface* WindowSurface;  // the surface path's; taken again when the window's size changes
 
-// The picture as last drawn, and the state it was drawn from.
+// The picture as last drawn, and the state it was drawn from. Where the window's own surface
+// shows the page pixel for pixel, the picture is drawn straight into it instead.
 Rgb Pixels[ScreenWidth * ScreenHeight];
+Rgb* Picture = Pixels;
+int PicturePitch = ScreenWidth;
 uint8_t DrawnCells[PageBytes];
 Rgb DrawnColours[16];
 bool DrawnBlinkVisible;
@@ -200,21 +203,50 @@ SDL_Rect ScaleIntoSurface(const SDL_Rect& picture, const window::PageArea& area)
     return {area.X + columns.First, area.Y + lines.First, columns.End - columns.First, lines.End - lines.First};
 }
 
-// Hands the changed rectangles to the desktop: only they are scaled into the window surface and
-// updated; the whole window after a change of size or exposure.
+// Hands the changed rectangles to the desktop: only they are scaled into the window surface (or
+// were drawn there already) and updated; the whole window after a change of size or exposure.
 void ShowOnSurface() {
-    WindowSurface = SDL_GetWindowSurface(Window);
     if (!WindowSurface) return;
     const window::PageArea area = PlacePage(WindowSurface->w, WindowSurface->h);
+    const bool direct = Picture != Pixels;
     if (WholeWindowStale) {
-        SDL_FillRect(WindowSurface, nullptr, SDL_MapRGB(WindowSurface->format, 0, 0, 0));
-        ScaleIntoSurface({0, 0, ScreenWidth, ScreenHeight}, area);
+        if (!direct) {
+            SDL_FillRect(WindowSurface, nullptr, SDL_MapRGB(WindowSurface->format, 0, 0, 0));
+            ScaleIntoSurface({0, 0, ScreenWidth, ScreenHeight}, area);
+        }
         SDL_UpdateWindowSurface(Window);
         return;
     }
     SDL_Rect shown[PageRows];
-    for (int i = 0; i < ChangedRectCount; ++i) shown[i] = ScaleIntoSurface(ChangedRects[i], area);
+    for (int i = 0; i < ChangedRectCount; ++i) {
+        const SDL_Rect& rect = ChangedRects[i];
+        shown[i] = direct ? SDL_Rect{area.X + rect.x, area.Y + rect.y, rect.w, rect.h} : ScaleIntoSurface(rect, area);
+    }
     SDL_UpdateWindowSurfaceRects(Window, shown, ChangedRectCount);
+}
+
+// Where this frame's picture is drawn: straight into the window surface where it shows the page
+// pixel for pixel, else into Pixels. True when that place is not the one drawn last, or lost its
+// pixels, so that every cell must be drawn again.
+bool ChoosePicture() {
+    Rgb* picture = Pixels;
+    int pitch = ScreenWidth;
+    if (Path == DrawingPath::Surface) {
+        WindowSurface = SDL_GetWindowSurface(Window);
+        if (WindowSurface) {
+            const window::PageArea area = PlacePage(WindowSurface->w, WindowSurface->h);
+            if (area.Width == ScreenWidth && area.Height == ScreenHeight) {
+                pitch = WindowSurface->pitch / static_cast<int>(sizeof(Rgb));
+                picture = static_cast<Rgb*>(WindowSurface->pixels) + area.Y * pitch + area.X;
+                // A new surface (a new size) holds nothing; the bars around the page are black.
+                if (WholeWindowStale) SDL_FillRect(WindowSurface, nullptr, SDL_MapRGB(WindowSurface->format, 0, 0, 0));
+            }
+        }
+    }
+    const bool moved = picture != Picture || pitch != PicturePitch || (picture != Pixels && WholeWindowStale);
+    Picture = picture;
+    PicturePitch = pitch;
+    return moved;
 }
 
 // Updates the texture by the changed rectangles; the renderer then draws and presents it whole.
@@ -262,7 +294,8 @@ void ShowFrame(uint64_t frame) {
     Rgb colours[16];
     ResolveTextColours(Dac, TextColourDacIndex, colours);
     const bool blinkVisible = BlinkVisible(frame);
-    const bool everyCell = !DrawnOnce || std::memcmp(colours, DrawnColours, sizeof colours) != 0;
+    const bool pictureMoved = ChoosePicture();
+    const bool everyCell = !DrawnOnce || pictureMoved || std::memcmp(colours, DrawnColours, sizeof colours) != 0;
     const bool blinkTurned = blinkVisible != DrawnBlinkVisible;
     const int cursorCell = VisibleCursorCell(frame);
     const bool cursorMoved = cursorCell != DrawnCursorCell || CursorShape != DrawnCursorShape;
@@ -274,7 +307,7 @@ void ShowFrame(uint64_t frame) {
     if (!everyCell && DrawnCursorCell < 0) {
         const RowMove move = FindRowMove(DrawnCells, VideoMemory);
         if (move.Shift != 0) {
-            MovePixelRows(Pixels, move);
+            MovePixelRows(Picture, PicturePitch, move);
             std::memmove(DrawnCells + move.First * RowBytes, DrawnCells + (move.First + move.Shift) * RowBytes,
                          size_t(move.Last - move.First + 1) * RowBytes);
             for (int row = move.First; row <= move.Last; ++row) {
@@ -292,8 +325,9 @@ void ShowFrame(uint64_t frame) {
         if (!changed) continue;
         const int column = cell % PageColumns;
         const int row = cell / PageColumns;
-        RenderCell(Pixels, ScreenWidth, column, row, character, attribute, colours, blinkVisible);
-        if (cell == cursorCell) RenderCursor(Pixels, ScreenWidth, column, row, CursorShape, colours[attribute & 0x0F]);
+        RenderCell(Picture, PicturePitch, column, row, character, attribute, colours, blinkVisible);
+        if (cell == cursorCell)
+            RenderCursor(Picture, PicturePitch, column, row, CursorShape, colours[attribute & 0x0F]);
         DrawnCells[cell * 2] = character;
         DrawnCells[cell * 2 + 1] = attribute;
         firstColumn[row] = std::min(firstColumn[row], column);
@@ -404,9 +438,11 @@ void TakeEvent(const SDL_Event& event) {
     }
 }
 
+// One look at the display for events, then everything it brought.
 void TakePendingEvents() {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) TakeEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeEvent(event);
 }
 
 int WakeOnPushedEvent(void*, SDL_Event* event) {
@@ -441,17 +477,12 @@ bool WaitForEvent(int timeoutMs) {
     return arrived;
 }
 
-// Sleeps until the deadline, taking in events as they come; no polling.
+int MillisecondsUntil(uint64_t deadline);
+
+// Sleeps until the deadline, taking in events as they come; no polling. One sleep a frame: the
+// wait ends within the millisecond after the deadline rather than waking twice to hit it exactly.
 void WaitUntil(uint64_t deadline) {
-    for (uint64_t now = Now(); now < deadline; now = Now()) {
-        const uint64_t remaining = deadline - now;
-        if (remaining >= NanosecondsPerMillisecond) {
-            WaitForEvent(static_cast<int>(remaining / NanosecondsPerMillisecond));
-        } else {
-            const timespec pause{0, static_cast<long>(remaining)};
-            nanosleep(&pause, nullptr);
-        }
-    }
+    while (Now() < deadline) WaitForEvent(MillisecondsUntil(deadline));
 }
 
 int MillisecondsUntil(uint64_t deadline) {
