@@ -256,21 +256,30 @@ TEST(WindowRender, MovedPixelRowsEqualTheRowsDrawnAgain) {
     StandardColours(colours);
     const std::vector<uint8_t> before = NumberedPage(Lines(9, 1));
     const std::vector<uint8_t> now = NumberedPage(Lines(9, 2));
-    for (const auto& [from, to] : {std::pair{before, now}, std::pair{now, before}}) {
-        Screen moved;
-        RenderRows(moved.Pixels.data(), from.data(), PageRows, colours, true);
-        const RowMove move = FindRowMove(from.data(), to.data());
-        ASSERT_NE(move.Shift, 0);
-        MovePixelRows(moved.Pixels.data(), ScreenWidth, move);
-        for (int row = 0; row < PageRows; ++row) {
-            if (row >= move.First && row <= move.Last) continue;
-            for (int column = 0; column < PageColumns; ++column)
-                RenderCell(moved.Pixels.data(), ScreenWidth, column, row, to[row * RowBytes + column * 2],
-                           to[row * RowBytes + column * 2 + 1], colours, true);
+    // A picture of its own, and one inside a wider surface (lines further apart than 720 pixels).
+    for (const int pitch : {ScreenWidth, ScreenWidth + 104}) {
+        for (const auto& [from, to] : {std::pair{before, now}, std::pair{now, before}}) {
+            SCOPED_TRACE(pitch);
+            std::vector<Rgb> moved(static_cast<size_t>(pitch) * ScreenHeight, 0xDEADBE);
+            for (int row = 0; row < PageRows; ++row)
+                for (int column = 0; column < PageColumns; ++column)
+                    RenderCell(moved.data(), pitch, column, row, from[row * RowBytes + column * 2],
+                               from[row * RowBytes + column * 2 + 1], colours, true);
+            const RowMove move = FindRowMove(from.data(), to.data());
+            ASSERT_NE(move.Shift, 0);
+            MovePixelRows(moved.data(), pitch, move);
+            for (int row = 0; row < PageRows; ++row) {
+                if (row >= move.First && row <= move.Last) continue;
+                for (int column = 0; column < PageColumns; ++column)
+                    RenderCell(moved.data(), pitch, column, row, to[row * RowBytes + column * 2],
+                               to[row * RowBytes + column * 2 + 1], colours, true);
+            }
+            Screen drawn;
+            RenderRows(drawn.Pixels.data(), to.data(), PageRows, colours, true);
+            for (int y = 0; y < ScreenHeight; ++y)
+                for (int x = 0; x < ScreenWidth; ++x)
+                    ASSERT_EQ(moved[static_cast<size_t>(y) * pitch + x], drawn.At(x, y)) << x << "," << y;
         }
-        Screen drawn;
-        RenderRows(drawn.Pixels.data(), to.data(), PageRows, colours, true);
-        EXPECT_EQ(moved.Pixels, drawn.Pixels);
     }
 }
 
