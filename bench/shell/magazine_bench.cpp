@@ -9,27 +9,21 @@
 #include "runtime/runtime.h"
 #include "shell/shell.h"
 #include "allocation_counter.h"
+#include "key_script.h"
 
 namespace {
 
 using namespace headless;
 
-uint64_t Next = 300;
+// The tests' key script: keys one at a time, each after the screen before it has settled.
+Reader Script;
 
-void Key(Key key)
-{
-    Tap(Next, key);
-    Next += 300;
-}
+void Key(Key key) { Script.Key(key); }
 
 // Opens the highlighted entry, pages down through it and back to the menu.
 void ReadEntry()
 {
-    Key(Enter);
-    Press(Next, PageDown);
-    Release(Next + 30, PageDown);
-    Next += 100;
-    Key(Esc);
+    Script.Key(Enter).Hold(PageDown, 30).Key(Esc);
 }
 
 void ScriptWholeIssue()

@@ -28,7 +28,7 @@ extern DacEntry SavedPalette[256];
 extern TypematicSetting SavedTypematic;
 
 // Module start values: TextAttr 7, the window the whole page, empty slots, zero saved palette
-// and typematic, no pending extended key byte.
+// and typematic. (The pending extended key byte is DOS's, in the PC state: PowerOnPcState clears it.)
 void InitConsole();
 
 // Text page and writers. Nothing is ever stored outside the page's 4000 bytes.

@@ -1,16 +1,14 @@
-// The eight built-in screen images: whole rows of 80 cells, character then attribute.
+// The built-in screen images: whole rows of 80 cells, character then attribute. Their names and
+// row counts come from the list in CMakeLists.txt (image_list.h is generated from it).
 #pragma once
 
 #include <cstdint>
 
-extern const uint8_t IntroImage[31360];     // 196 rows
-extern const uint8_t MainMenuImage[4000];   // 25 rows
-extern const uint8_t HeaderImage[1440];     // 9 rows
-extern const uint8_t ArticlesImage[4000];   // 25 rows
-extern const uint8_t ReviewsImage[3840];    // 24 rows
-extern const uint8_t ArtHubImage[4000];     // 25 rows
-extern const uint8_t PicsImage[4000];       // 25 rows
-extern const uint8_t LogosImage[4320];      // 27 rows
+#include "images/image_list.h"
+
+#define EMAG_DECLARE_IMAGE(name, rows) extern const uint8_t name[(rows) * 160];
+EMAG_BUILT_IN_IMAGES(EMAG_DECLARE_IMAGE)
+#undef EMAG_DECLARE_IMAGE
 
 // Every built-in image by name, for the tools that draw them.
 struct BuiltInImage {
@@ -18,5 +16,7 @@ struct BuiltInImage {
     const uint8_t* Cells;
     uint16_t Bytes;
 };
-inline constexpr int BuiltInImageCount = 8;
+#define EMAG_COUNT_IMAGE(name, rows) +1
+inline constexpr int BuiltInImageCount = 0 EMAG_BUILT_IN_IMAGES(EMAG_COUNT_IMAGE);
+#undef EMAG_COUNT_IMAGE
 extern const BuiltInImage BuiltInImages[BuiltInImageCount];

@@ -22,6 +22,8 @@
 
 #include "platform/pc.h"
 
+// The keys by the keyboard's rows, in make-code order.
+// clang-format off
 enum class PcKey : uint8_t {
     None,
     Esc, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Digit0, Minus, Equals,
@@ -36,6 +38,7 @@ enum class PcKey : uint8_t {
     Insert, Delete, LeftWindows, RightWindows, Menu,
     Count
 };
+// clang-format on
 
 // Modifier bits a host reports with a key.
 namespace KeyModifier {
@@ -60,6 +63,7 @@ constexpr PcKeyFacts E0(uint8_t make, char plain = 0) { return {make, uint8_t(pl
 }  // namespace pckeys
 
 // The keyboard, in the order of PcKey.
+// clang-format off
 inline constexpr PcKeyFacts PcKeyTable[std::size_t(PcKey::Count)] = {
     {},
     pckeys::Facts(0x01, 27, 27), pckeys::Facts(0x02, '1', '!'), pckeys::Facts(0x03, '2', '@'),
@@ -94,6 +98,7 @@ inline constexpr PcKeyFacts PcKeyTable[std::size_t(PcKey::Count)] = {
     pckeys::E0(0x4F), pckeys::E0(0x50), pckeys::E0(0x51), pckeys::E0(0x52), pckeys::E0(0x53),
     pckeys::E0(0x5B), pckeys::E0(0x5C), pckeys::E0(0x5D),
 };
+// clang-format on
 
 constexpr const PcKeyFacts& FactsOf(PcKey key) { return PcKeyTable[std::size_t(key)]; }
 constexpr uint8_t MakeCodeOf(PcKey key) { return FactsOf(key).MakeCode; }

@@ -59,8 +59,7 @@ extern uint16_t CursorShape;
 // Keyboard typematic setting as the BIOS holds it.
 extern TypematicSetting Typematic;
 
-// The palette a text-mode set loads: the 64 EGA colours in entries 0-63, the rest as the VGA BIOS
-// leaves them.
+// The palette a text-mode set loads: the 64 EGA colours in entries 0-63, entries 64-255 black.
 extern const DacEntry StandardPalette[256];
 
 // The attribute controller's map from the 16 text colours to DAC entries: 0,1,2,3,4,5,20,7,56-63.

@@ -1,26 +1,11 @@
 #include "articles/articles.h"
 #include "console/console.h"
-#include "images/images.h"
 #include "menu/menu.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 #include "viewer/viewer.h"
 
 namespace {
-
-constexpr uint8_t HeaderFieldAttr = 0x5E;  // yellow on magenta
-constexpr uint8_t HeaderFieldColumn = 49;
-constexpr uint8_t HeaderUpperRow = 8;
-constexpr uint8_t HeaderLowerRow = 9;
-constexpr uint16_t HeaderImageBytes = 1440;
-
-struct MainMenuEntry {
-    const char* Text;
-    uint8_t X;
-};
-constexpr MainMenuEntry MainMenuEntries[] = {
-    {"i n t r o", 5}, {"a r t i c l e s", 17}, {"r e v i e w s", 35}, {"t o p  a n s i", 51}, {"e x i t", 68},
-};
-constexpr uint8_t MainMenuRow = 24;
 
 // Whole rows of a loaded body; a last partial row is never shown.
 uint16_t BodyLines(uint8_t index) { return static_cast<uint16_t>(ArticleIndex[index].BodySize / RowBytes); }
@@ -38,12 +23,13 @@ void ShowNotFound(const char* message)
 
 uint8_t MainMenu(uint8_t selection)
 {
+    const ScreenLayout& screen = MainMenuScreen;
     ClearScreen();
-    PutImage(MainMenuImage, sizeof MainMenuImage);
+    PutImage(screen.Image, screen.ImageBytes);
     FadeIn();
-    MenuBegin(5);
-    for (const auto& entry : MainMenuEntries)
-        MenuAdd(entry.Text, 0x0E, 0x06, entry.X, MainMenuRow);
+    MenuBegin(screen.ItemCount);
+    for (int i = 0; i < screen.ItemCount; ++i)
+        MenuAdd(screen.Items[i].Text, screen.HiAttr, screen.LoAttr, screen.Items[i].X, screen.Items[i].Y);
     const uint8_t chosen = MenuRun(selection);
     MenuEnd();
     FadeOut();
@@ -58,11 +44,12 @@ void IntroPage()
         ShowNotFound("|07-- |15error!  unable to find article titled \"NEWS\", press a key");
     } else {
         const auto record = static_cast<uint8_t>(index);
-        PutImage(HeaderImage, HeaderImageBytes);
+        const HeaderLayout& header = ArticleHeader;
+        PutImage(header.Image, header.ImageBytes);
         LoadBody(record);
-        WriteAt(HeaderFieldColumn, HeaderUpperRow, "intro", HeaderFieldAttr);
-        WriteAt(HeaderFieldColumn, HeaderLowerRow, "morlith", HeaderFieldAttr);
-        ScrollView(ArticleBody, 10, 25, BodyLines(record), true);
+        WriteAt(header.FieldColumn, header.UpperRow, "intro", header.FieldAttr);
+        WriteAt(header.FieldColumn, header.LowerRow, "morlith", header.FieldAttr);
+        ScrollView(ArticleBody, header.BodyFirstRow, 25, BodyLines(record), true);
         FreeBody(record);
     }
     FadeOut();
@@ -89,10 +76,11 @@ void ShowWithHeader(uint8_t index)
     LoadBody(index);
     FadeOut();  // the menu has faded already: this is a short dark pause before the article
     ClearScreen();
-    PutImage(HeaderImage, HeaderImageBytes);
-    WriteAt(HeaderFieldColumn, HeaderLowerRow, ArticleIndex[index].Title, HeaderFieldAttr);
-    WriteAt(HeaderFieldColumn, HeaderUpperRow, ArticleIndex[index].Author, HeaderFieldAttr);
-    ScrollView(ArticleBody, 10, 25, BodyLines(index), true);
+    const HeaderLayout& header = ArticleHeader;
+    PutImage(header.Image, header.ImageBytes);
+    WriteAt(header.FieldColumn, header.LowerRow, ArticleIndex[index].Title, header.FieldAttr);
+    WriteAt(header.FieldColumn, header.UpperRow, ArticleIndex[index].Author, header.FieldAttr);
+    ScrollView(ArticleBody, header.BodyFirstRow, 25, BodyLines(index), true);
     FreeBody(index);
     FadeOut();
 }

@@ -2,32 +2,13 @@
 
 #include "articles/articles.h"
 #include "console/console.h"
-#include "images/images.h"
 #include "menu/menu.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 uint8_t FirstVisit;
 
 namespace {
-
-struct FixedItem {
-    const char* Text;
-    uint8_t X;
-    uint8_t Y;
-};
-
-constexpr FixedItem PicsItems[] = {
-    {"one", 63, 16}, {"two", 63, 17},   {"three", 63, 18}, {"four", 63, 19}, {"five", 63, 20},    {"six", 73, 16},
-    {"seven", 73, 17}, {"eight", 73, 18}, {"nine", 73, 19},  {"ten", 73, 20},  {"eleven?", 69, 22},
-};
-constexpr uint8_t PicsCount = 10;
-
-constexpr FixedItem LogosItems[] = {
-    {"1ne", 3, 4}, {"2wo", 3, 5}, {"3re", 3, 6}, {"4or", 3, 7}, {"5ive", 8, 4}, {"exit", 8, 6},
-};
-constexpr uint8_t LogosCount = 5;
-
-constexpr FixedItem ArtHubItems[] = {{"10pics", 51, 24}, {"5fonts", 49, 25}, {"exit", 57, 25}};
 
 void ClearMap(SelectionMap& map) { std::memset(&map, 0, sizeof map); }
 
@@ -42,10 +23,10 @@ bool EntryRecord(const SelectionMap& map, uint8_t k, uint8_t& record)
     return true;
 }
 
-void AddFixedItems(const FixedItem* items, int count, uint8_t hi, uint8_t lo)
+void AddFixedItems(const ScreenLayout& screen)
 {
-    for (int i = 0; i < count; ++i)
-        MenuAdd(items[i].Text, hi, lo, items[i].X, items[i].Y);
+    for (int i = 0; i < screen.ItemCount; ++i)
+        MenuAdd(screen.Items[i].Text, screen.HiAttr, screen.LoAttr, screen.Items[i].X, screen.Items[i].Y);
 }
 
 // Entry k of the picture and logo menus shows the record titled "#k" followed by the suffix; an
@@ -69,24 +50,29 @@ uint8_t RunNumberedMenu(uint8_t selection, uint8_t count, const SelectionMap& ma
     return chosen;
 }
 
-// Lists the records of one category, in index order, at most `fit` of them.
-void AddCategoryItems(SelectionMap& map, uint8_t category, uint8_t fit, bool padded, uint8_t hi, uint8_t lo,
-                      uint8_t x, uint8_t firstRow)
+uint8_t Listed(const RecordList& list)
 {
-    uint8_t y = firstRow;
-    for (int i = 0; i < ArticleCount && map.Count < fit; ++i) {
-        if (ArticleIndex[i].Category != category)
-            continue;
-        const String title(ArticleIndex[i].Title);
-        MenuAdd(padded ? PadString(title, 30) : title, hi, lo, x, y++);
-        Append(map, static_cast<uint8_t>(i));
-    }
+    const uint8_t count = CountCategory(list.Category);
+    return count < list.Fit ? count : list.Fit;
 }
 
-uint8_t Listed(uint8_t category, uint8_t fit)
+// A list screen: the records of its category, in index order, as many as fit, then its leave item.
+void AddListItems(SelectionMap& map, const ScreenLayout& screen)
 {
-    const uint8_t count = CountCategory(category);
-    return count < fit ? count : fit;
+    const RecordList& list = screen.List;
+    MenuBegin(static_cast<uint8_t>(Listed(list) + 1));
+    uint8_t y = list.FirstRow;
+    for (int i = 0; i < ArticleCount && map.Count < list.Fit; ++i) {
+        if (ArticleIndex[i].Category != list.Category)
+            continue;
+        const String title(ArticleIndex[i].Title);
+        MenuAdd(list.PadTo != 0 ? PadString(title, list.PadTo) : title, screen.HiAttr, screen.LoAttr, list.X, y++);
+        Append(map, static_cast<uint8_t>(i));
+    }
+    const String leave(screen.Leave.Text);
+    const uint8_t leaveRow = screen.Leave.Y != 0 ? screen.Leave.Y : static_cast<uint8_t>(y + 1);
+    MenuAdd(screen.LeavePadTo != 0 ? PadString(leave, screen.LeavePadTo) : leave, screen.HiAttr, screen.LoAttr,
+            screen.Leave.X, leaveRow);
 }
 
 uint8_t FinishMenu(uint8_t chosen)
@@ -96,23 +82,23 @@ uint8_t FinishMenu(uint8_t chosen)
     return chosen;
 }
 
-void ShowScreen(const uint8_t* image, uint16_t bytes)
+void ShowScreen(const ScreenLayout& screen)
 {
     ClearScreen();
-    PutImage(image, bytes);
+    PutImage(screen.Image, screen.ImageBytes);
     FadeIn();
 }
 
 // The picture and logo menus: `count` numbered entries and a leave entry. Entered from the hub
 // they open on the last numbered entry; afterwards on the entry just viewed.
-uint8_t NumberedMenu(uint8_t selection, SelectionMap& map, const uint8_t* image, uint16_t bytes,
-                     const FixedItem* items, uint8_t count, const char* suffix, uint8_t hi, uint8_t lo)
+uint8_t NumberedMenu(uint8_t selection, SelectionMap& map, const ScreenLayout& screen)
 {
+    const auto count = static_cast<uint8_t>(screen.ItemCount - 1);
     ClearMap(map);
-    ShowScreen(image, bytes);
-    MenuBegin(static_cast<uint8_t>(count + 1));
-    MapNumberedTitles(map, count, suffix);
-    AddFixedItems(items, count + 1, hi, lo);
+    ShowScreen(screen);
+    MenuBegin(screen.ItemCount);
+    MapNumberedTitles(map, count, screen.TitleSuffix);
+    AddFixedItems(screen);
     if (FirstVisit == 0)
         selection = count;
     const uint8_t chosen = FinishMenu(RunNumberedMenu(selection, count, map));
@@ -149,41 +135,36 @@ uint8_t CountCategory(uint8_t category)
 uint8_t ArticlesMenu(uint8_t selection, SelectionMap& map)
 {
     ClearMap(map);
-    ShowScreen(ArticlesImage, sizeof ArticlesImage);
-    const uint8_t listed = Listed(Category::Article, ArticlesThatFit);
-    MenuBegin(static_cast<uint8_t>(listed + 1));
-    AddCategoryItems(map, Category::Article, ArticlesThatFit, true, 0x4C, 0x40, 10, 7);
-    MenuAdd(PadString("meighn menu", 15), 0x4C, 0x40, 14, static_cast<uint8_t>(8 + listed));
+    ShowScreen(ArticlesScreen);
+    AddListItems(map, ArticlesScreen);
     return FinishMenu(MenuRun(selection));
 }
 
 uint8_t ReviewsMenu(uint8_t selection, SelectionMap& map)
 {
     ClearMap(map);
-    ShowScreen(ReviewsImage, sizeof ReviewsImage);
-    MenuBegin(static_cast<uint8_t>(Listed(Category::Review, ReviewsThatFit) + 1));
-    AddCategoryItems(map, Category::Review, ReviewsThatFit, false, 0x0F, 0x07, 69, 14);
-    MenuAdd("exit", 0x0F, 0x07, 72, 17);
+    ShowScreen(ReviewsScreen);
+    AddListItems(map, ReviewsScreen);
     return FinishMenu(MenuRun(selection));
 }
 
 uint8_t ArtHubMenu(uint8_t selection)
 {
     FirstVisit = 0;
-    ShowScreen(ArtHubImage, sizeof ArtHubImage);
-    MenuBegin(3);
-    AddFixedItems(ArtHubItems, 3, 0x0B, 0x03);
+    ShowScreen(ArtHubScreen);
+    MenuBegin(ArtHubScreen.ItemCount);
+    AddFixedItems(ArtHubScreen);
     return FinishMenu(MenuRun(selection));
 }
 
 uint8_t PicsMenu(uint8_t selection, SelectionMap& map)
 {
-    return NumberedMenu(selection, map, PicsImage, sizeof PicsImage, PicsItems, PicsCount, "", 0x0F, 0x07);
+    return NumberedMenu(selection, map, PicsScreen);
 }
 
 uint8_t LogosMenu(uint8_t selection, SelectionMap& map)
 {
-    return NumberedMenu(selection, map, LogosImage, sizeof LogosImage, LogosItems, LogosCount, " LOGO", 0x0B, 0x03);
+    return NumberedMenu(selection, map, LogosScreen);
 }
 
 void ArticlesLoop() { RunSection(ArticlesMenu, ShowWithHeader); }

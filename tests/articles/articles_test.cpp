@@ -9,35 +9,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "articles/articles.h"
 #include "console/console.h"
+#include "issue_writer.h"
 #include "platform/headless/headless.h"
+#include "report_line.h"
 #include "runtime/runtime.h"
+#include "temporary_folder.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes MakeRecord(std::string_view title, std::string_view author, uint8_t category, uint32_t offset,
-                 uint32_t size)
-{
-    Bytes record(RecordBytes, 0);
-    std::memcpy(record.data(), Signature, SignatureBytes);
-    record[9] = uint8_t(title.size());
-    std::memcpy(&record[10], title.data(), title.size());
-    record[40] = uint8_t(author.size());
-    std::memcpy(&record[41], author.data(), author.size());
-    record[75] = category;
-    for (int i = 0; i < 4; ++i) {
-        record[76 + i] = uint8_t(offset >> (8 * i));
-        record[80 + i] = uint8_t(size >> (8 * i));
-    }
-    return record;
-}
 
 void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
 
@@ -49,20 +32,6 @@ Bytes BodyBytes(int body, uint32_t size)
     for (uint32_t k = 0; k < size; ++k)
         bytes[k] = uint8_t(body * 31 + k);
     return bytes;
-}
-
-void WriteFile(const std::string& name, const Bytes& bytes)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-bool IsReportLine(const std::string& output, int number)
-{
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    return std::regex_match(output, std::regex(std::string("Runtime error ") + digits +
-                                               " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"));
 }
 
 // What a test's program saw, for assertions after RunProgram.
@@ -118,11 +87,6 @@ protected:
     void SetUp() override
     {
         headless::Reset();
-        char pattern[] = "/tmp/emag-articles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
         HandlerRuns = 0;
         CountSeen = 0;
         HeapAfterIndex = 0;
@@ -132,24 +96,18 @@ protected:
         RecordToLoad = 0;
         BetweenIndexAndBody = nullptr;
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
 
-    std::filesystem::path folder;
-    std::filesystem::path previous;
+    InFolder Folder{"articles"};
 };
 
 TEST_F(ArticleLibrary, FilesWithoutAValidFirstRecordGiveAnEmptyIndex)
 {
-    Bytes badSignature = MakeRecord("NEWS", "morlith", 0, 168, 160);
+    Bytes badSignature = IssueRecord("NEWS", "morlith", 0, 168, 160);
     badSignature[4] ^= 0x20;
-    Append(badSignature, MakeRecord("LEAVING", "morlith", 0, 168, 160));
+    Append(badSignature, IssueRecord("LEAVING", "morlith", 0, 168, 160));
     const Bytes cases[] = {{}, badSignature};
     for (const Bytes& file : cases) {
-        WriteFile("ARTICLES.DAT", file);
+        WriteBytes("ARTICLES.DAT", file);
         NamesToFind = {String("NEWS"), String(""), String("LEAVING")};
         FoundRecords.clear();
         EXPECT_EQ(RunProgram(FindNames), 0);
@@ -173,16 +131,16 @@ TEST_F(ArticleLibrary, CountsExactlyTheRecordsBeforeTheEndOrTheFirstBlockWithout
         {"records then body data", 2, BodyBytes(1, 320)},
         {"records then a zero block then records", 1, [] {
              Bytes b(RecordBytes, 0);
-             Append(b, MakeRecord("hidden", "x", 1, 0, 0));
+             Append(b, IssueRecord("hidden", "x", 1, 0, 0));
              return b;
          }()},
     };
     for (const Case& c : cases) {
         Bytes file;
         for (int i = 0; i < c.records; ++i)
-            Append(file, MakeRecord("title " + std::to_string(i), "author", uint8_t(i), 7 * i, 160 * i));
+            Append(file, IssueRecord("title " + std::to_string(i), "author", uint8_t(i), 7 * i, 160 * i));
         Append(file, c.after);
-        WriteFile("ARTICLES.DAT", file);
+        WriteBytes("ARTICLES.DAT", file);
         EXPECT_EQ(RunProgram(LoadIndexOnly), 0) << c.name;
         EXPECT_EQ(CountSeen, c.records) << c.name;
         EXPECT_EQ(HeapAfterIndex, (uint32_t(c.records) * RecordBytes + 7) / 8 * 8) << c.name;
@@ -194,9 +152,9 @@ TEST_F(ArticleLibrary, CountsExactlyTheRecordsBeforeTheEndOrTheFirstBlockWithout
 
 TEST_F(ArticleLibrary, IndexHoldsTheFieldsAsStored)
 {
-    Bytes file = MakeRecord("NEWS", "morlith", 0, 0x01020304, 0x0000FFFF);
-    Append(file, MakeRecord("tessera", "vexa", 3, 168, 0));
-    WriteFile("ARTICLES.DAT", file);
+    Bytes file = IssueRecord("NEWS", "morlith", 0, 0x01020304, 0x0000FFFF);
+    Append(file, IssueRecord("tessera", "vexa", 3, 168, 0));
+    WriteBytes("ARTICLES.DAT", file);
     EXPECT_EQ(RunProgram([] {
                   StartLibrary();
                   ASSERT_EQ(ArticleCount, 2);
@@ -215,10 +173,10 @@ TEST_F(ArticleLibrary, IndexHoldsTheFieldsAsStored)
 TEST_F(ArticleLibrary, StrayBytesAfterTheRecordsAreFatal100AtStartUp)
 {
     for (const int stray : {1, 50, 83}) {
-        Bytes file = MakeRecord("NEWS", "morlith", 0, 0, 0);
-        Append(file, MakeRecord("LEAVING", "morlith", 0, 0, 0));
+        Bytes file = IssueRecord("NEWS", "morlith", 0, 0, 0);
+        Append(file, IssueRecord("LEAVING", "morlith", 0, 0, 0));
         Append(file, Bytes(size_t(stray), 0x41));
-        WriteFile("ARTICLES.DAT", file);
+        WriteBytes("ARTICLES.DAT", file);
         headless::Reset();
         EXPECT_EQ(RunProgram(LoadIndexOnly), 100) << stray;
         EXPECT_TRUE(IsReportLine(headless::StandardOutput(), 100)) << headless::StandardOutput();
@@ -233,13 +191,13 @@ TEST_F(ArticleLibrary, BodiesLoadByteForByteWhateverTheirSize)
     Bytes file;
     uint32_t offset = 4 * RecordBytes + RecordBytes;
     for (int i = 0; i < 4; ++i) {
-        Append(file, MakeRecord("body " + std::to_string(i), "drumlin", 1, offset, sizes[i]));
+        Append(file, IssueRecord("body " + std::to_string(i), "drumlin", 1, offset, sizes[i]));
         offset += sizes[i];
     }
     Append(file, Bytes(RecordBytes, 0));
     for (int i = 0; i < 4; ++i)
         Append(file, BodyBytes(i, sizes[i]));
-    WriteFile("ARTICLES.DAT", file);
+    WriteBytes("ARTICLES.DAT", file);
     for (uint8_t record = 0; record < 4; ++record) {
         RecordToLoad = record;
         EXPECT_EQ(RunProgram(LoadOneBody), 0);
@@ -272,10 +230,10 @@ TEST_F(ArticleLibrary, FailuresWhileLoadingABodyAreFatalWithTheirNumbers)
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all("ARTICLES.DAT");
-        Bytes file = MakeRecord("NEWS", "morlith", 0, c.offset, c.size);
+        Bytes file = IssueRecord("NEWS", "morlith", 0, c.offset, c.size);
         Append(file, Bytes(RecordBytes, 0));
         Append(file, BodyBytes(0, 320));
-        WriteFile("ARTICLES.DAT", file);
+        WriteBytes("ARTICLES.DAT", file);
         headless::Reset();
         HandlerRuns = 0;
         BetweenIndexAndBody = c.between;
@@ -290,8 +248,8 @@ TEST_F(ArticleLibrary, FindArticleMatchesUpperCasedTitlesExactlyAndTakesTheFirst
     Bytes file;
     const char* titles[] = {"NEWS", "", "the shape of a block", "Tessera", "tessera", "\x82t\x82", "kiln 2.1"};
     for (const char* title : titles)
-        Append(file, MakeRecord(title, "a", 1, 0, 0));
-    WriteFile("ARTICLES.DAT", file);
+        Append(file, IssueRecord(title, "a", 1, 0, 0));
+    WriteBytes("ARTICLES.DAT", file);
     NamesToFind = {String("news"),   String("NEWS "), String(" NEWS"), String(""),
                    String("THE SHAPE OF A BLOCK"), String("TESSERA"), String("\x82T\x82"),
                    String("\x90T\x90"), String("kiln 2.1 "), String("kiln 2.")};
@@ -301,10 +259,10 @@ TEST_F(ArticleLibrary, FindArticleMatchesUpperCasedTitlesExactlyAndTakesTheFirst
 
 TEST_F(ArticleLibrary, LengthBytesAboveTheirMaximaAreCutToTheMaxima)
 {
-    Bytes file = MakeRecord(std::string(30, 'T'), std::string(34, 'A'), 1, 0, 0);
+    Bytes file = IssueRecord(std::string(30, 'T'), std::string(34, 'A'), 1, 0, 0);
     file[9] = 200;
     file[40] = 255;
-    WriteFile("ARTICLES.DAT", file);
+    WriteBytes("ARTICLES.DAT", file);
     EXPECT_EQ(RunProgram([] {
                   StartLibrary();
                   ASSERT_EQ(ArticleCount, 1);
@@ -320,15 +278,15 @@ TEST_F(ArticleLibrary, MoreThan255RecordsKeepTheFirst255)
 {
     Bytes file;
     for (int i = 0; i < 300; ++i)
-        Append(file, MakeRecord("record " + std::to_string(i), "a", 1, 0, 0));
-    WriteFile("ARTICLES.DAT", file);
+        Append(file, IssueRecord("record " + std::to_string(i), "a", 1, 0, 0));
+    WriteBytes("ARTICLES.DAT", file);
     NamesToFind = {String("record 254"), String("record 255")};
     EXPECT_EQ(RunProgram(FindNames), 0);
     EXPECT_EQ(CountSeen, 255);
     EXPECT_EQ(FoundRecords, (std::vector<int16_t>{254, -1}));
 
     file.resize(size_t(255) * RecordBytes + 50);
-    WriteFile("ARTICLES.DAT", file);
+    WriteBytes("ARTICLES.DAT", file);
     EXPECT_EQ(RunProgram(LoadIndexOnly), 100);
 }
 
@@ -360,20 +318,20 @@ TEST_F(ArticleLibrary, MissingFileEndsWithItsMessageAndExitCodeZero)
 
 TEST_F(ArticleLibrary, FileNameIsFoundInAnyLetterCaseExactSpellingFirst)
 {
-    WriteFile("articles.dat", MakeRecord("lower", "a", 1, 0, 0));
+    WriteBytes("articles.dat", IssueRecord("lower", "a", 1, 0, 0));
     NamesToFind = {String("lower")};
     EXPECT_EQ(RunProgram(FindNames), 0);
     EXPECT_EQ(FoundRecords, std::vector<int16_t>{0});
     EXPECT_FALSE(ArticlesFileMissing);
 
-    Bytes two = MakeRecord("exact", "a", 1, 0, 0);
-    Append(two, MakeRecord("second", "a", 1, 0, 0));
-    WriteFile("ARTICLES.DAT", two);
+    Bytes two = IssueRecord("exact", "a", 1, 0, 0);
+    Append(two, IssueRecord("second", "a", 1, 0, 0));
+    WriteBytes("ARTICLES.DAT", two);
     EXPECT_EQ(RunProgram(LoadIndexOnly), 0);
     EXPECT_EQ(CountSeen, 2);
 
     unlink("ARTICLES.DAT");
-    WriteFile("Articles.Dat", two);
+    WriteBytes("Articles.Dat", two);
     EXPECT_EQ(RunProgram(LoadIndexOnly), 0);
     EXPECT_EQ(CountSeen, 2) << "the smallest spelling, Articles.Dat, comes before articles.dat";
 }

@@ -17,6 +17,7 @@
 #include "pack.h"
 #include "platform/headless/headless.h"
 #include "runtime/runtime.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -39,14 +40,8 @@ std::string ReadFile(const fs::path& path)
 
 class TempFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/emagpack-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    TemporaryFolder Made{"emagpack"};
+    fs::path folder = Made.Path();
 };
 
 // --- the manifest ---

@@ -13,7 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "runtime/runtime.h"
-#include "../support/program.h"
+#include "program.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ TEST(FrameClock, FramesStartAtTheFirstNanosecondOfTheirTick)
     };
     const Case cases[] = {
         {0, 0},
-        {1, 14'268'185},        // 14,268,184.8 ns
+        {1, 14'268'185},  // 14,268,184.8 ns
         {5, 71'340'925},
         {16, 228'290'957},
         {70'085, 999'985'731'816},

@@ -150,11 +150,10 @@ TEST(PcKeyboard, TheHeadlessHostsKeysComeFromTheTable)
         Keystroke Stroke;
     };
     const Named named[] = {
-        {headless::Up, 0x48, {0, 0x48}},        {headless::Down, 0x50, {0, 0x50}},
-        {headless::PageDown, 0x51, {0, 0x51}},  {headless::End, 0x4F, {0, 0x4F}},
-        {headless::Enter, 0x1C, {13, 0x1C}},    {headless::Esc, 0x01, {27, 0x01}},
-        {headless::Tab, 0x0F, {9, 0x0F}},       {headless::LetterA, 0x1E, {'a', 0x1E}},
-        {headless::Digit1, 0x02, {'1', 0x02}},  {headless::F1, 0x3B, {0, 0x3B}},
+        {headless::Up, 0x48, {0, 0x48}},  {headless::Down, 0x50, {0, 0x50}},      {headless::PageDown, 0x51, {0, 0x51}},
+        {headless::End, 0x4F, {0, 0x4F}}, {headless::Enter, 0x1C, {13, 0x1C}},    {headless::Esc, 0x01, {27, 0x01}},
+        {headless::Tab, 0x0F, {9, 0x0F}}, {headless::LetterA, 0x1E, {'a', 0x1E}}, {headless::Digit1, 0x02, {'1', 0x02}},
+        {headless::F1, 0x3B, {0, 0x3B}},
     };
     for (const Named& n : named) {
         EXPECT_EQ(n.Key.MakeCode, n.MakeCode);

@@ -43,8 +43,7 @@ TEST(VgaText, KnownAttributes)
         {0x1E, 14, 1, 14},  // yellow on blue
         {0x9E, 14, 1, 1},   // the same, blinking: blue only in the off phase
         {0xF0, 0, 7, 7},    // black on light grey, blinking: never a bright background
-        {0x8F, 15, 0, 0},
-        {0x70, 0, 7, 0},
+        {0x8F, 15, 0, 0},  {0x70, 0, 7, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.Attribute));
@@ -64,10 +63,11 @@ TEST(VgaText, BlinkAndCursorPhasesTurnAtTheirEdges)
         uint64_t NextCursor;
     };
     const Case cases[] = {
-        {0, true, true, 16, 8},      {7, true, true, 16, 8},      {8, true, false, 16, 16},
-        {15, true, false, 16, 16},   {16, false, true, 32, 24},   {23, false, true, 32, 24},
-        {24, false, false, 32, 32},  {31, false, false, 32, 32},  {32, true, true, 48, 40},
-        {1'000'000'015, true, false, 1'000'000'016, 1'000'000'016},
+        {0, true, true, 16, 8},     {7, true, true, 16, 8},
+        {8, true, false, 16, 16},   {15, true, false, 16, 16},
+        {16, false, true, 32, 24},  {23, false, true, 32, 24},
+        {24, false, false, 32, 32}, {31, false, false, 32, 32},
+        {32, true, true, 48, 40},   {1'000'000'015, true, false, 1'000'000'016, 1'000'000'016},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Frame);
@@ -80,7 +80,7 @@ TEST(VgaText, BlinkAndCursorPhasesTurnAtTheirEdges)
 
 TEST(VgaText, DacLevelsSpanZeroToFullAndIgnoreTheTopBits)
 {
-    const std::pair<uint8_t, uint8_t> known[] = {{0, 0}, {1, 4}, {15, 60}, {16, 65}, {21, 85},
+    const std::pair<uint8_t, uint8_t> known[] = {{0, 0},    {1, 4},    {15, 60},  {16, 65}, {21, 85},
                                                  {32, 130}, {42, 170}, {62, 251}, {63, 255}};
     for (auto [component, level] : known)
         EXPECT_EQ(DacLevel(component), level) << int(component);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "platform/headless/headless.h"
+#include "report_line.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -20,11 +20,6 @@ protected:
         HandlerTrace.clear();
     }
 };
-
-bool IsReportLine(const std::string& output, const std::string& number)
-{
-    return std::regex_match(output, std::regex("Runtime error " + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"));
-}
 
 TEST_F(Runtime, HeapTakesMultiplesOfEightWithinTheLimit)
 {
@@ -52,7 +47,7 @@ TEST_F(Runtime, ExhaustedHeapIsFatal203WithItsReportLine)
                   HeapTake(40000);
               }),
               203);
-    EXPECT_TRUE(IsReportLine(headless::StandardOutput(), "203")) << headless::StandardOutput();
+    EXPECT_TRUE(IsReportLine(headless::StandardOutput(), 203)) << headless::StandardOutput();
 }
 
 TEST_F(Runtime, ReleasingWhatIsNotAllocatedIsFatal204)
@@ -62,7 +57,7 @@ TEST_F(Runtime, ReleasingWhatIsNotAllocatedIsFatal204)
                   HeapRelease(&notFromTheHeap, 8);
               }),
               204);
-    EXPECT_TRUE(IsReportLine(headless::StandardOutput(), "204"));
+    EXPECT_TRUE(IsReportLine(headless::StandardOutput(), 204));
 
     headless::Reset();
     EXPECT_EQ(RunProgram([] { HeapRelease(HeapTake(16), 32); }), 204);  // not the size it was taken with
@@ -114,7 +109,7 @@ TEST_F(Runtime, ReportLineUsesThreeDigitsAndFollowsTheHandlersOutput)
               2);
     const std::string& output = headless::StandardOutput();
     ASSERT_EQ(output.substr(0, 5), "bye\r\n");
-    EXPECT_TRUE(IsReportLine(output.substr(5), "002")) << output;
+    EXPECT_TRUE(IsReportLine(output.substr(5), 2)) << output;
 }
 
 TEST_F(Runtime, FatalErrorInsideTheHandlerEndsItWithThatError)
@@ -129,7 +124,7 @@ TEST_F(Runtime, FatalErrorInsideTheHandlerEndsItWithThatError)
               }),
               204);
     EXPECT_EQ(HandlerTrace, "a");
-    EXPECT_TRUE(IsReportLine(headless::StandardOutput(), "204")) << headless::StandardOutput();
+    EXPECT_TRUE(IsReportLine(headless::StandardOutput(), 204)) << headless::StandardOutput();
 }
 
 TEST_F(Runtime, StandardOutputLandsOnThePageAtTheCursor)

@@ -1,5 +1,5 @@
-// Small ARTICLES.DAT files made by the tests, and a key script that reads the magazine the way a
-// person does: one key at a time, each after the screen before it has settled.
+// What the shell's tests share beyond the test-support library: a fresh folder and machine for each
+// test, and checks of the screen and the palette.
 #pragma once
 
 #include <cstdint>
@@ -8,44 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "issue_writer.h"
+#include "key_script.h"
 #include "platform/headless/headless.h"
+#include "temporary_folder.h"
 
-struct FixtureRecord {
-    std::string Title;
-    std::string Author;
-    uint8_t Category;
-    std::vector<uint8_t> Body;
-};
-
-// Rows of 160 bytes whose first cells read "<tag> row N", in attribute 07h.
-std::vector<uint8_t> BodyRows(const std::string& tag, int rows);
-
-// Writes the records' index, then their bodies, to ARTICLES.DAT in the current directory.
-void WriteIssue(const std::vector<FixtureRecord>& records);
+using FixtureRecord = IssueEntry;
 
 // Runs each test in a fresh empty directory on a fresh headless machine.
 class InIssueDirectory {
 public:
     InIssueDirectory();
-    ~InIssueDirectory();
 
 private:
-    std::filesystem::path Previous;
-    std::filesystem::path Directory;
-};
-
-// Keys go in one by one, far enough apart for every fade between them to finish; a check can
-// run just before the next key, once the screen has settled.
-class Reader {
-public:
-    static constexpr uint64_t Gap = 300;
-    Reader& Key(headless::Key key);
-    Reader& Hold(headless::Key key, uint64_t frames);
-    Reader& Then(std::function<void()> check);
-    uint64_t Frame() const { return Next; }
-
-private:
-    uint64_t Next = Gap;
+    InFolder Folder;
 };
 
 // True when the cells from (x, y) hold text in the attribute.

@@ -14,6 +14,7 @@
 #include "converters.h"
 #include "cp437.h"
 #include "manifest.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool ConvertSource(const std::string& path, std::span<const uint8_t> source, std
             return false;
         bool brightBackground = false;
         for (size_t i = 1; i < body.size(); i += 2)
-            brightBackground = brightBackground || (body[i] & 0x80) != 0;
+            brightBackground = brightBackground || AttributeBlinks(body[i]);
         if (ice && brightBackground)
             notes += path + ": iCE colours: the reader shows its bright backgrounds blinking\n";
         return true;

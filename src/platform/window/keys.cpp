@@ -9,6 +9,8 @@ struct KeyPlace {
     PcKey Pc;
 };
 
+// Several keys a line, in the keyboard's order.
+// clang-format off
 constexpr KeyPlace PcKeys[] = {
     {SDL_SCANCODE_ESCAPE, PcKey::Esc}, {SDL_SCANCODE_1, PcKey::Digit1}, {SDL_SCANCODE_2, PcKey::Digit2},
     {SDL_SCANCODE_3, PcKey::Digit3}, {SDL_SCANCODE_4, PcKey::Digit4}, {SDL_SCANCODE_5, PcKey::Digit5},
@@ -48,35 +50,47 @@ constexpr KeyPlace PcKeys[] = {
     {SDL_SCANCODE_DELETE, PcKey::Delete}, {SDL_SCANCODE_LGUI, PcKey::LeftWindows},
     {SDL_SCANCODE_RGUI, PcKey::RightWindows}, {SDL_SCANCODE_APPLICATION, PcKey::Menu},
 };
+// clang-format on
 
-unsigned PcModifiers(uint16_t modifiers) {
+unsigned PcModifiers(uint16_t modifiers)
+{
     unsigned pc = 0;
-    if (modifiers & KMOD_SHIFT) pc |= KeyModifier::Shift;
-    if (modifiers & KMOD_CTRL) pc |= KeyModifier::Ctrl;
-    if (modifiers & KMOD_ALT) pc |= KeyModifier::Alt;
-    if (modifiers & KMOD_NUM) pc |= KeyModifier::NumLock;
-    if (modifiers & KMOD_CAPS) pc |= KeyModifier::CapsLock;
+    if (modifiers & KMOD_SHIFT)
+        pc |= KeyModifier::Shift;
+    if (modifiers & KMOD_CTRL)
+        pc |= KeyModifier::Ctrl;
+    if (modifiers & KMOD_ALT)
+        pc |= KeyModifier::Alt;
+    if (modifiers & KMOD_NUM)
+        pc |= KeyModifier::NumLock;
+    if (modifiers & KMOD_CAPS)
+        pc |= KeyModifier::CapsLock;
     return pc;
 }
 
 }  // namespace
 
-PcKey PcKeyOf(SDL_Scancode key) {
+PcKey PcKeyOf(SDL_Scancode key)
+{
     for (const KeyPlace& place : PcKeys)
-        if (place.Key == key) return place.Pc;
+        if (place.Key == key)
+            return place.Pc;
     return PcKey::None;
 }
 
 uint8_t SetOneMakeCode(SDL_Scancode key) { return MakeCodeOf(PcKeyOf(key)); }
 
-bool KeystrokeWithoutText(SDL_Scancode key, uint16_t modifiers, Keystroke& stroke) {
+bool KeystrokeWithoutText(SDL_Scancode key, uint16_t modifiers, Keystroke& stroke)
+{
     const unsigned pcModifiers = PcModifiers(modifiers);
     Keystroke pcStroke{};
-    if (!BiosKeystroke(PcKeyOf(key), pcModifiers, pcStroke)) return false;
+    if (!BiosKeystroke(PcKeyOf(key), pcModifiers, pcStroke))
+        return false;
     // A printable character typed without Ctrl or Alt comes as text, in the user's layout.
     const bool comesAsText = pcStroke.Character >= 0x20 && pcStroke.Character != 0x7F &&
                              (pcModifiers & (KeyModifier::Ctrl | KeyModifier::Alt)) == 0;
-    if (comesAsText) return false;
+    if (comesAsText)
+        return false;
     stroke = pcStroke;
     return true;
 }

@@ -1,6 +1,6 @@
-// Rasterises the VGA font (a TrueType outline of the VGA's 9x16 ROM font) into the glyph table
-// the window host and the picture writer carry: one 9-bit row mask per scan line, 16 lines per
-// character, for all 256 code page 437 characters; and the code page's map to Unicode.
+// Rasterises the VGA font (a TrueType outline of the VGA's 9x16 ROM font) into the renderer's
+// glyph table, which every program that draws pixels carries (emag-window, emagpack --png): one
+// 9-bit row mask per scan line, 16 lines per character, for all 256 code page 437 characters.
 //
 //   emag_fontgen FONT.ttf OUT.cpp
 //
