@@ -7,6 +7,8 @@
 // count real time gives, sees exactly what it would have seen polling. The sleep also ends where
 // a blinking cell or the cursor turns, so the screen still turns on time. A wait in a frame where
 // the program did not read the port (a fade, a pause counted in retraces) never sleeps longer.
+// The rule takes a polling frame that changes nothing to mean waiting for a key: a loop that read
+// the port and also counted its frames toward a timeout would see its count jump at the key.
 #pragma once
 
 #include <cstdint>
