@@ -6,7 +6,7 @@
 # make web   build the reader for the browser into build-web/ (a folder any static server serves)
 # make run-web  serve build-web/ on 127.0.0.1 and print its address
 
-PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libsdl2-dev \
+PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libsdl2-dev libx11-dev \
             libfreetype-dev fonts-pc libansilove-dev libpng-dev clang libclang-rt-14-dev \
             libx11-dev tmux xvfb xauth python3 \
             xterm kitty alacritty rxvt-unicode stterm xfce4-terminal dbus dbus-x11 screen xdotool \

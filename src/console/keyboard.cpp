@@ -39,7 +39,7 @@ uint8_t ReadKeyByte()
     return stroke.Character;
 }
 
-uint8_t LastScanCode() { return KeyboardPort; }
+uint8_t LastScanCode() { return ReadKeyboardPort(); }
 
 void FlushKeys() { TypeAheadFlush(); }
 

@@ -7,6 +7,7 @@ uint8_t BiosCursorColumn;
 uint8_t BiosCursorRow;
 uint16_t CursorLocation;
 uint8_t KeyboardPort;
+bool KeyboardPortRead;
 int16_t DosPendingExtendedCode = -1;
 DacEntry Dac[256];
 uint16_t CursorShape;
@@ -68,6 +69,12 @@ void TypeAheadFlush() { RingTail = RingHead; }
 
 void KeyboardEvent(uint8_t setOneCode) { KeyboardPort = setOneCode; }
 
+uint8_t ReadKeyboardPort()
+{
+    KeyboardPortRead = true;
+    return KeyboardPort;
+}
+
 void KeyboardStroke(Keystroke stroke)
 {
     const int next = (RingTail + 1) % RingSlots;
@@ -91,6 +98,7 @@ void PowerOnPcState()
 {
     SetTextModeState();
     KeyboardPort = 0;
+    KeyboardPortRead = false;
     DosPendingExtendedCode = -1;
     RingHead = RingTail = 0;
     Typematic = BiosDefaultTypematic;

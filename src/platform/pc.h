@@ -46,8 +46,11 @@ extern uint8_t BiosCursorRow;     // 0-based
 // Where the visible cursor stands, as the CRTC holds it: a cell number, row x 80 + column.
 extern uint16_t CursorLocation;
 
-// Keyboard controller data port.
+// Keyboard controller data port, and whether the program has read it since a host last looked:
+// a program that reads it every frame is polling the keyboard (see platform/idlewait.h).
 extern uint8_t KeyboardPort;
+extern bool KeyboardPortRead;
+uint8_t ReadKeyboardPort();  // in al, 60h
 
 // DOS console input keeps the extended code of a key whose first byte (0) it has returned, and
 // gives it on the next read; -1 when none is pending.

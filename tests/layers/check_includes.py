@@ -9,7 +9,8 @@ import re
 import sys
 
 # The PC state and the seam: what every layer and host may include.
-PC_STATE = ["platform/pc.h", "platform/vga.h", "platform/keyboard.h", "platform/frameclock.h", "platform/cp437.h"]
+PC_STATE = ["platform/pc.h", "platform/vga.h", "platform/keyboard.h", "platform/frameclock.h", "platform/idlewait.h",
+            "platform/cp437.h"]
 SEAM = ["platform/host.h"]
 RUNTIME = ["runtime/"] + PC_STATE + SEAM
 CONSOLE = ["console/"] + RUNTIME

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "runtime/runtime.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -245,6 +247,33 @@ void HeldKeyBody()
     dprintf(ReportFd, "held %d frames, then %02x\n", held, LastScanCode());
 }
 
+// An article of 100 numbered rows open in the viewer with no key held; reports the sleeps the
+// process took (voluntary context switches) while it was open, and the first row it left.
+void OpenArticleBody()
+{
+    static uint8_t article[100 * RowBytes];
+    for (int row = 0; row < 100; ++row) {
+        for (int column = 0; column < PageColumns; ++column) {
+            article[row * RowBytes + column * 2] = ' ';
+            article[row * RowBytes + column * 2 + 1] = 0x07;
+        }
+        char number[8];
+        const int length = std::snprintf(number, sizeof number, "row %d", row + 1);
+        for (int i = 0; i < length; ++i)
+            article[row * RowBytes + i * 2] = uint8_t(number[i]);
+    }
+    HideCursor();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    ScrollView(article, 1, 25, 100, false);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::string first;
+    for (int column = 0; column < 6; ++column)
+        first += char(VideoMemory[column * 2]);
+    dprintf(ReportFd, "sleeps %ld, first row '%s'\n", after.ru_nvcsw - before.ru_nvcsw, first.c_str());
+}
+
 void WaitForeverBody()
 {
     for (;;)
@@ -450,6 +479,21 @@ TEST(TerminalHostOnAPty, RefusalsLeaveTheTerminalUntouched)
         EXPECT_EQ(session.Output, "") << refusal.Term;
         EXPECT_NE(Find(session.Report, refusal.Message), std::string::npos) << session.Report;
     }
+}
+
+TEST(TerminalHostOnAPty, OpenArticleWithNoKeyHeldSleepsUntilTheNextKey)
+{
+    // 1.2 s open: polled every retrace that is 84 wakeups; a Down tap at 0.6 s, Enter at 1.2 s.
+    PlayedTerminal terminal{0, false, false, {{600, "\x1b[B"}, {1200, "\r"}}, -1};
+    Session session = RunOnPty(OpenArticleBody, terminal);
+    EXPECT_EQ(session.ExitCode, 0);
+    long sleeps = -1;
+    char first[8] = {};
+    ASSERT_EQ(std::sscanf(session.Report.c_str(), "sleeps %ld, first row '%7[^']'", &sleeps, first), 2)
+        << session.Report;
+    EXPECT_STREQ(first, "row 2 ") << "the Down key scrolled one row";
+    // Woken by the two keys, a frame or two after each and the first frames of the page.
+    EXPECT_LE(sleeps, 16);
 }
 
 }  // namespace

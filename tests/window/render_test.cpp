@@ -197,6 +197,92 @@ std::vector<Rgb> ReadPng(const std::string& path, int& width, int& height) {
     return pixels;
 }
 
+// A page whose row r shows the number lines[r].
+std::vector<uint8_t> NumberedPage(const std::vector<int>& lines) {
+    std::vector<uint8_t> page(PageBytes, 0);
+    for (int row = 0; row < PageRows; ++row) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", lines[row] % 1000);
+        for (int column = 0; column < PageColumns; ++column) {
+            page[row * RowBytes + column * 2] = static_cast<uint8_t>(column < 3 ? number[column] : ' ');
+            page[row * RowBytes + column * 2 + 1] = 0x07;
+        }
+    }
+    return page;
+}
+
+// A header of fixed rows, then a window showing lines from firstLine on.
+std::vector<int> Lines(int headerRows, int firstLine) {
+    std::vector<int> lines;
+    for (int row = 0; row < PageRows; ++row) lines.push_back(row < headerRows ? 500 + row : firstLine + row - headerRows);
+    return lines;
+}
+
+TEST(WindowRender, ScrolledRowsAreFoundAsABlockThatMoved) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Before;
+        std::vector<int> Now;
+        RowMove Move;
+    };
+    std::vector<int> oneChanged = Lines(9, 1);
+    oneChanged[12] = 999;
+    std::vector<int> lightBar = Lines(0, 1);
+    lightBar[3] = 901;
+    lightBar[17] = 902;
+    const Case cases[] = {
+        {"a window below a header, one line on", Lines(9, 1), Lines(9, 2), {9, 23, 1}},
+        {"a window below a header, one line back", Lines(9, 2), Lines(9, 1), {10, 24, -1}},
+        {"the whole page, one line on", Lines(0, 1), Lines(0, 2), {0, 23, 1}},
+        {"three lines on", Lines(0, 10), Lines(0, 13), {0, 21, 3}},
+        {"a page on: nothing in common", Lines(9, 1), Lines(9, 17), {0, -1, 0}},
+        {"the same page", Lines(9, 1), Lines(9, 1), {0, -1, 0}},
+        {"one row changed", Lines(9, 1), oneChanged, {0, -1, 0}},
+        {"two rows far apart (a light bar)", Lines(0, 1), lightBar, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const RowMove move = FindRowMove(NumberedPage(c.Before).data(), NumberedPage(c.Now).data());
+        EXPECT_EQ(move.Shift, c.Move.Shift);
+        if (c.Move.Shift != 0) {
+            EXPECT_EQ(move.First, c.Move.First);
+            EXPECT_EQ(move.Last, c.Move.Last);
+        }
+    }
+}
+
+TEST(WindowRender, MovedPixelRowsEqualTheRowsDrawnAgain) {
+    Rgb colours[16];
+    StandardColours(colours);
+    const std::vector<uint8_t> before = NumberedPage(Lines(9, 1));
+    const std::vector<uint8_t> now = NumberedPage(Lines(9, 2));
+    // A picture of its own, and one inside a wider surface (lines further apart than 720 pixels).
+    for (const int pitch : {ScreenWidth, ScreenWidth + 104}) {
+        for (const auto& [from, to] : {std::pair{before, now}, std::pair{now, before}}) {
+            SCOPED_TRACE(pitch);
+            std::vector<Rgb> moved(static_cast<size_t>(pitch) * ScreenHeight, 0xDEADBE);
+            for (int row = 0; row < PageRows; ++row)
+                for (int column = 0; column < PageColumns; ++column)
+                    RenderCell(moved.data(), pitch, column, row, from[row * RowBytes + column * 2],
+                               from[row * RowBytes + column * 2 + 1], colours, true);
+            const RowMove move = FindRowMove(from.data(), to.data());
+            ASSERT_NE(move.Shift, 0);
+            MovePixelRows(moved.data(), pitch, move);
+            for (int row = 0; row < PageRows; ++row) {
+                if (row >= move.First && row <= move.Last) continue;
+                for (int column = 0; column < PageColumns; ++column)
+                    RenderCell(moved.data(), pitch, column, row, to[row * RowBytes + column * 2],
+                               to[row * RowBytes + column * 2 + 1], colours, true);
+            }
+            Screen drawn;
+            RenderRows(drawn.Pixels.data(), to.data(), PageRows, colours, true);
+            for (int y = 0; y < ScreenHeight; ++y)
+                for (int x = 0; x < ScreenWidth; ++x)
+                    ASSERT_EQ(moved[static_cast<size_t>(y) * pitch + x], drawn.At(x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(WindowRenderPng, WritesTheRowsAsTheScreenShowsThem) {
     std::vector<uint8_t> cells(3 * RowBytes);
     for (size_t i = 0; i < cells.size(); i += 2) {

@@ -4,20 +4,26 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/render/render.h"
+#include "platform/window/drawing.h"
 #include "platform/window/window.h"
 #include "runtime/runtime.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -56,6 +62,14 @@ protected:
         EXPECT_TRUE(window::ReadWindowPixels(pixels, width, height)) << SDL_GetError();
         EXPECT_EQ(width, ScreenWidth);
         EXPECT_EQ(height, ScreenHeight);
+        return pixels;
+    }
+
+    static std::vector<Rgb> ShownAnySize() {
+        std::vector<Rgb> pixels;
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(window::ReadWindowPixels(pixels, width, height)) << SDL_GetError();
         return pixels;
     }
 
@@ -289,6 +303,126 @@ TEST_F(WindowHost, F11SwitchesToTheClassicAspectAndStaysWithTheWindow) {
     EXPECT_EQ(back.Width, 720);
     EXPECT_EQ(back.Height, 400);
     EXPECT_EQ(Shown(), square);
+}
+
+TEST_F(WindowHost, ScaledWindowShowsEachChangeAsTheWholePictureScaled) {
+    CursorShape = CursorShapeHidden;
+    for (int cell = 0; cell < PageColumns * PageRows; ++cell) PutCell(cell % PageColumns, cell / PageColumns, 'a' + cell % 26, 0x1E);
+    struct Size {
+        int Width;
+        int Height;
+        bool Classic;
+    };
+    for (const Size size : {Size{1440, 800, false}, Size{1000, 700, false}, Size{720, 400, true}}) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height) + (size.Classic ? " 4:3" : ""));
+        if (size.Classic) {
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_F11);
+        }
+        SDL_SetWindowSize(SDL_GetWindowFromID(1), size.Width, size.Height);
+        HostWaitFrame();
+        // Changes drawn alone, then the same page drawn whole (the light bar moves back and forth).
+        PutCell(7, 3, 0xDB, 0x4F);
+        PutCell(70, 20, 'Z', 0x70);
+        HostWaitFrame();
+        const std::vector<Rgb> parts = ShownAnySize();
+        SDL_Event exposed{};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&exposed);
+        HostWaitFrame();
+        EXPECT_TRUE(parts == ShownAnySize()) << "a changed cell scaled alone differs from the whole picture";
+        if (size.Classic) {
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_F11);
+        }
+    }
+    SDL_SetWindowSize(SDL_GetWindowFromID(1), ScreenWidth, ScreenHeight);
+    HostWaitFrame();
+}
+
+// An article open in the viewer, no key held: the host sleeps through the frames until a key
+// comes, then the viewer sees it at the next retrace.
+TEST_F(WindowHost, OpenArticleWithNoKeyHeldSleepsUntilTheNextKey) {
+    static uint8_t article[100 * RowBytes];
+    for (int row = 0; row < 100; ++row)
+        for (int column = 0; column < PageColumns; ++column) {
+            article[row * RowBytes + column * 2] = static_cast<uint8_t>('0' + row % 10);
+            article[row * RowBytes + column * 2 + 1] = 0x07;
+        }
+    HideCursor();
+    KeyboardEvent(0x9C);
+    uint64_t pushedAfter = 0;
+    uint64_t pushedBefore = 0;
+    std::thread keyboard([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // 28 frames
+        pushedAfter = window::FrameInProgress();
+        PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+        pushedBefore = window::FrameInProgress();
+    });
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    ScrollView(article, 1, 25, 100, false);
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    keyboard.join();
+    // The first frames show the article (a sleep or two each), then one sleep until the key; 28
+    // frames polled would take at least 28.
+    EXPECT_LE(after.ru_nvcsw - before.ru_nvcsw, 20);
+    // The key is taken at the next retrace, where the viewer sees it and ends; its last wait ends
+    // one frame later.
+    EXPECT_GE(window::ShownFrame(), pushedAfter + 2);
+    EXPECT_LE(window::ShownFrame(), pushedBefore + 2);
+    KeyboardEvent(0x81);
+}
+
+TEST(WindowDrawingPath, TheDisplayChoosesUnlessTheReaderForcesOne) {
+    struct Case {
+        const char* Forced;
+        bool DirectRendering;
+        bool Known;
+        DrawingPath Path;
+    };
+    const Case cases[] = {
+        {nullptr, false, true, DrawingPath::Surface},     {nullptr, true, true, DrawingPath::Texture},
+        {"", true, true, DrawingPath::Texture},           {"software", true, true, DrawingPath::Surface},
+        {"accelerated", false, true, DrawingPath::Texture}, {"opengl", true, false, DrawingPath::Surface},
+        {"Software", false, false, DrawingPath::Surface},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Forced ? c.Forced : "unset");
+        DrawingPath path = DrawingPath::Surface;
+        EXPECT_EQ(ChooseDrawingPath(c.Forced, c.DirectRendering, path), c.Known);
+        if (c.Known) {
+            EXPECT_EQ(path, c.Path);
+        }
+    }
+}
+
+TEST(WindowDrawingPath, SpansOfAScaledPictureMeetWithoutGapOrOverlap) {
+    for (const int shown : {720, 1440, 533, 1000, 360, 2160}) {
+        SCOPED_TRACE(shown);
+        int end = 0;
+        for (int from = 0; from < 720; from += 9) {
+            const ShownSpan span = SpanShowing(from, from + 9, 720, shown);
+            EXPECT_EQ(span.First, end);
+            for (int output = span.First; output < span.End; ++output) {
+                EXPECT_GE(SourceShownAt(output, 720, shown), from);
+                EXPECT_LT(SourceShownAt(output, 720, shown), from + 9);
+            }
+            end = span.End;
+        }
+        EXPECT_EQ(end, shown);
+    }
+}
+
+TEST_F(WindowHost, UnknownRendererIsRefusedByName) {
+    EXPECT_EXIT(
+        {
+            setenv("EMAG_RENDERER", "opengl", 1);
+            HostStart();
+        },
+        ::testing::ExitedWithCode(1), "^emag-window: EMAG_RENDERER=opengl: no such renderer \\(software or accelerated\\)\n$");
 }
 
 // The handler of the ends below: leaves a line on row 1 and the cursor under it, as the

@@ -1,5 +1,8 @@
 #include "platform/render/render.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr uint16_t CursorOffBit = 0x2000;  // bit 5 of the start line
@@ -57,4 +60,67 @@ void RenderCursor(Rgb* pixels, int pitch, int column, int row, uint16_t shape, R
     Rgb* line = pixels + (row * GlyphHeight + firstLine) * pitch + column * GlyphWidth;
     for (int y = firstLine; y <= lastLine; ++y, line += pitch)
         for (int x = 0; x < GlyphWidth; ++x) line[x] = colour;
+}
+
+namespace {
+
+bool SameRow(const uint8_t* a, int rowA, const uint8_t* b, int rowB)
+{
+    return std::memcmp(a + rowA * RowBytes, b + rowB * RowBytes, RowBytes) == 0;
+}
+
+}  // namespace
+
+RowMove FindRowMove(const uint8_t* before, const uint8_t* now) {
+    bool changed[PageRows];
+    int changedRows = 0;
+    for (int row = 0; row < PageRows; ++row) changedRows += changed[row] = !SameRow(before, row, now, row);
+    RowMove best{0, -1, 0};
+    int bestCovered = 1;  // a move must save at least two rows
+    if (changedRows <= bestCovered) return {0, -1, 0};
+    // A scrolling window's block holds the first or the last changed row: only the shifts that
+    // bring one of those rows from elsewhere are tried, which keeps the search to a few rows.
+    int firstChanged = 0;
+    while (!changed[firstChanged]) ++firstChanged;
+    int lastChanged = PageRows - 1;
+    while (!changed[lastChanged]) --lastChanged;
+    for (int shift = 1 - PageRows; shift < PageRows; ++shift) {
+        const auto brings = [&](int row) {
+            return row + shift >= 0 && row + shift < PageRows && SameRow(before, row + shift, now, row);
+        };
+        if (shift == 0 || !(brings(firstChanged) || brings(lastChanged))) continue;
+        const int low = std::max(0, -shift);
+        const int high = std::min(PageRows, PageRows - shift);
+        for (int row = low; row < high;) {
+            if (!SameRow(before, row + shift, now, row)) {
+                ++row;
+                continue;
+            }
+            const int first = row;
+            int covered = 0;
+            for (; row < high && SameRow(before, row + shift, now, row); ++row) covered += changed[row];
+            if (covered > bestCovered) {
+                bestCovered = covered;
+                best = {first, row - 1, shift};
+            }
+        }
+    }
+    return best;
+}
+
+void MovePixelRows(Rgb* pixels, int pitch, const RowMove& move) {
+    if (move.Shift == 0) return;
+    const int lines = (move.Last - move.First + 1) * GlyphHeight;
+    const int from = (move.First + move.Shift) * GlyphHeight;
+    const int to = move.First * GlyphHeight;
+    const size_t lineBytes = ScreenWidth * sizeof(Rgb);
+    if (pitch == ScreenWidth) {
+        std::memmove(pixels + size_t(to) * pitch, pixels + size_t(from) * pitch, size_t(lines) * lineBytes);
+        return;
+    }
+    // Line by line, in the order that reads each line before it is written over.
+    for (int i = 0; i < lines; ++i) {
+        const int line = move.Shift > 0 ? i : lines - 1 - i;
+        std::memcpy(pixels + size_t(to + line) * pitch, pixels + size_t(from + line) * pitch, lineBytes);
+    }
 }

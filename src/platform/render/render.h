@@ -44,6 +44,19 @@ bool CursorLines(uint16_t shape, int& firstLine, int& lastLine);
 // Draws the cursor lines of shape over the cell at 0-based (column, row) in colour.
 void RenderCursor(Rgb* pixels, int pitch, int column, int row, uint16_t shape, Rgb colour);
 
+// Rows that moved as a block between two pages: rows First..Last of the page now hold what rows
+// First + Shift..Last + Shift held before, so their pixels can move instead of being drawn again.
+// Shift is 0 when no block covers at least two rows that changed.
+struct RowMove {
+    int First;
+    int Last;
+    int Shift;
+};
+RowMove FindRowMove(const uint8_t* before, const uint8_t* now);
+
+// Moves a RowMove's rows of a 720x400 picture whose lines are pitch pixels apart.
+void MovePixelRows(Rgb* pixels, int pitch, const RowMove& move);
+
 // Writes rows of 80 cells as a 720 x (16 x rows) PNG in the standard text-mode colours, with
 // blinking cells in their visible phase. On failure returns false with a message in error.
 bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, std::string& error);

@@ -28,6 +28,7 @@
 
 #include "platform/frameclock.h"
 #include "platform/host.h"
+#include "platform/idlewait.h"
 #include "platform/pc.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/encoder.h"
@@ -79,6 +80,7 @@ bool TerminalGone;
 bool TooSmall;
 
 FrameClock Clock;
+FrameSnapshot LastFrame;
 
 bool StandardOutputIsTty;  // standard output is this terminal: the page itself shows what it got
 std::string StandardOutputHeld;
@@ -535,14 +537,6 @@ void HandleSignals()
     }
 }
 
-bool PageHasBlink()
-{
-    for (int offset = 1; offset < PageBytes; offset += 2)
-        if (AttributeBlinks(VideoMemory[offset]))
-            return true;
-    return false;
-}
-
 void AwaitAnswer(const bool& answered)
 {
     int64_t deadline = NowNs() + QueryWaitNs;
@@ -629,12 +623,33 @@ void HostStart()
     HandleSignals();
 }
 
+// Sleeps until input, a signal, a lone Esc's timeout or the start of frame `until`; returns when
+// the retrace wait ends then: at that frame's start, or at the next retrace after whatever woke it.
+int64_t SleepUntilInput(int64_t until)
+{
+    const int64_t turnNs = until == UntilInput ? -1 : Clock.StartNs + FrameStartNs(until);
+    int64_t deadline = InputDeadline(Decoder);
+    if (turnNs >= 0 && (deadline < 0 || turnNs < deadline))
+        deadline = turnNs;
+    WaitForEvents(deadline);
+    const int64_t now = NowNs();
+    if (turnNs >= 0 && now >= turnNs) {
+        Clock.Frame = until;
+        return turnNs;
+    }
+    return WaitRetraceUntil(Clock, now);
+}
+
 void HostWaitFrame()
 {
+    // The terminal's own cursor stays hidden: only blinking cells turn by themselves here.
+    const FrameActivity activity = TakeFrameActivity(LastFrame, false);
     if (uint8_t code = TimeFrame(Timing, NowNs()); code != 0)
         KeyboardEvent(code);
     Present();
     int64_t tick = WaitRetraceUntil(Clock, NowNs());
+    if (const int64_t until = SleepUntilFrame(activity, Clock.Frame); until != Clock.Frame && !TooSmall)
+        tick = SleepUntilInput(until);
     timespec until{time_t(tick / 1'000'000'000), long(tick % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         if (EndSignals != 0 || StopRequested || ResizeSeen || ContinueSeen)
@@ -653,7 +668,7 @@ void HostWaitKey()
         Clock.Frame = FrameAtNs(NowNs() - Clock.StartNs);
         Present();
         int64_t deadline = InputDeadline(Decoder);
-        if (PageHasBlink()) {
+        if (PageHasBlinkingCell(VideoMemory)) {
             int64_t nextPhase = Clock.StartNs + FrameStartNs(int64_t(BlinkTurnAfter(uint64_t(Clock.Frame))));
             deadline = deadline < 0 || nextPhase < deadline ? nextPhase : deadline;
         }

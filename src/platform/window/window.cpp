@@ -2,12 +2,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <glob.h>
+#include <poll.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,8 +23,10 @@
 #include "platform/cp437.h"
 #include "platform/frameclock.h"
 #include "platform/host.h"
+#include "platform/idlewait.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
+#include "platform/window/drawing.h"
 #include "platform/window/keys.h"
 #include "platform/window/x11.h"
 
@@ -29,11 +36,16 @@ constexpr uint64_t NanosecondsPerMillisecond = 1'000'000;
 constexpr int ClassicHeight = ScreenWidth * 3 / 4;  // a 4:3 monitor shows the 400 lines this tall
 
 SDL_Window* Window;
-SDL_Renderer* Renderer;
+DrawingPath Path;
+SDL_Renderer* Renderer;  // the texture path's
 SDL_Texture* Texture;
+SDL_Surface* WindowSurface;  // the surface path's; taken again when the window's size changes
 
-// The picture as last drawn, and the state it was drawn from.
+// The picture as last drawn, and the state it was drawn from. Where the window's own surface
+// shows the page pixel for pixel, the picture is drawn straight into it instead.
 Rgb Pixels[ScreenWidth * ScreenHeight];
+Rgb* Picture = Pixels;
+int PicturePitch = ScreenWidth;
 uint8_t DrawnCells[PageBytes];
 Rgb DrawnColours[16];
 bool DrawnBlinkVisible;
@@ -41,7 +53,20 @@ int DrawnCursorCell = -1;
 uint16_t DrawnCursorShape;
 bool DrawnOnce;
 uint64_t DrawnFrame;
-bool PresentNeeded;
+bool WholeWindowStale;  // the window's pixels must all be drawn again (its size, exposure, F11)
+
+// The picture's rectangles that changed in the frame being shown.
+SDL_Rect ChangedRects[PageRows];
+int ChangedRectCount;
+
+// The page, DAC and port as the last retrace wait found them.
+FrameSnapshot LastFrame;
+
+// Where the video driver has no wait of its own that input ends (offscreen, dummy: their events
+// are only those pushed from other threads), a pushed event wakes the host's sleep through a pipe.
+bool DriverWaits;
+int WakePipe[2] = {-1, -1};
+std::atomic<bool> Sleeping;
 
 uint64_t StartNanoseconds;
 bool ClassicAspect;
@@ -107,6 +132,28 @@ bool FellBackToNoDisplay() {
     std::exit(1);
 }
 
+// Drivers whose every event is pushed by a thread of the program (no display, no input of their
+// own): SDL's wait would poll them every millisecond, so the host waits on its own pipe instead.
+bool HasOnlyPushedEvents(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Whether the window's display renders directly on a GPU: an X server with DRI (Xvfb and remote
+// displays have none, and GL there means Mesa's software rasteriser), a Wayland or console
+// display with a GPU render node. Other systems' drivers are taken to have one.
+bool DisplayRendersDirectly() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || HasOnlyPushedEvents(driver)) return false;
+    if (std::strcmp(driver, "x11") == 0) return X11DisplayHasDri(Window);
+    if (std::strcmp(driver, "wayland") == 0 || std::strcmp(driver, "kmsdrm") == 0) {
+        glob_t nodes{};
+        const bool found = glob("/dev/dri/renderD*", 0, nullptr, &nodes) == 0 && nodes.gl_pathc > 0;
+        globfree(&nodes);
+        return found;
+    }
+    return true;
+}
+
 // The page's place in an output of width x height: the largest whole multiple of its size that
 // fits, centred; a window smaller than the page gets the page shrunk to fit.
 window::PageArea PlacePage(int width, int height) {
@@ -126,10 +173,17 @@ window::PageArea PlacePage(int width, int height) {
     return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
 }
 
+void GetOutputSize(int& width, int& height) {
+    if (Path == DrawingPath::Texture)
+        SDL_GetRendererOutputSize(Renderer, &width, &height);
+    else
+        SDL_GetWindowSizeInPixels(Window, &width, &height);
+}
+
 window::PageArea CurrentPageArea() {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(Renderer, &width, &height);
+    GetOutputSize(width, height);
     return PlacePage(width, height);
 }
 
@@ -141,6 +195,83 @@ void CopyPictureToRenderer() {
     SDL_RenderCopy(Renderer, Texture, nullptr, &target);
 }
 
+// Scales the picture's rectangle into the window surface's page area, nearest neighbour, and
+// returns the surface's rectangle it covers. Every output pixel is computed from its own
+// coordinates, so a rectangle drawn alone equals the same place of the whole picture drawn.
+SDL_Rect ScaleIntoSurface(const SDL_Rect& picture, const window::PageArea& area) {
+    const ShownSpan columns = SpanShowing(picture.x, picture.x + picture.w, ScreenWidth, area.Width);
+    const ShownSpan lines = SpanShowing(picture.y, picture.y + picture.h, ScreenHeight, area.Height);
+    auto* base = static_cast<uint8_t*>(WindowSurface->pixels);
+    const bool sameSize = area.Width == ScreenWidth && area.Height == ScreenHeight;
+    for (int y = lines.First; y < lines.End; ++y) {
+        auto* out = reinterpret_cast<Rgb*>(base + size_t(area.Y + y) * WindowSurface->pitch) + area.X;
+        const Rgb* in = Pixels + SourceShownAt(y, ScreenHeight, area.Height) * ScreenWidth;
+        if (sameSize) {
+            std::memcpy(out + columns.First, in + columns.First, size_t(columns.End - columns.First) * sizeof(Rgb));
+            continue;
+        }
+        for (int x = columns.First; x < columns.End; ++x) out[x] = in[SourceShownAt(x, ScreenWidth, area.Width)];
+    }
+    return {area.X + columns.First, area.Y + lines.First, columns.End - columns.First, lines.End - lines.First};
+}
+
+// Hands the changed rectangles to the desktop: only they are scaled into the window surface (or
+// were drawn there already) and updated; the whole window after a change of size or exposure.
+void ShowOnSurface() {
+    if (!WindowSurface) return;
+    const window::PageArea area = PlacePage(WindowSurface->w, WindowSurface->h);
+    const bool direct = Picture != Pixels;
+    if (WholeWindowStale) {
+        if (!direct) {
+            SDL_FillRect(WindowSurface, nullptr, SDL_MapRGB(WindowSurface->format, 0, 0, 0));
+            ScaleIntoSurface({0, 0, ScreenWidth, ScreenHeight}, area);
+        }
+        SDL_UpdateWindowSurface(Window);
+        return;
+    }
+    SDL_Rect shown[PageRows];
+    for (int i = 0; i < ChangedRectCount; ++i) {
+        const SDL_Rect& rect = ChangedRects[i];
+        shown[i] = direct ? SDL_Rect{area.X + rect.x, area.Y + rect.y, rect.w, rect.h} : ScaleIntoSurface(rect, area);
+    }
+    SDL_UpdateWindowSurfaceRects(Window, shown, ChangedRectCount);
+}
+
+// Where this frame's picture is drawn: straight into the window surface where it shows the page
+// pixel for pixel, else into Pixels. True when that place is not the one drawn last, or lost its
+// pixels, so that every cell must be drawn again.
+bool ChoosePicture() {
+    Rgb* picture = Pixels;
+    int pitch = ScreenWidth;
+    if (Path == DrawingPath::Surface) {
+        WindowSurface = SDL_GetWindowSurface(Window);
+        if (WindowSurface) {
+            const window::PageArea area = PlacePage(WindowSurface->w, WindowSurface->h);
+            if (area.Width == ScreenWidth && area.Height == ScreenHeight) {
+                pitch = WindowSurface->pitch / static_cast<int>(sizeof(Rgb));
+                picture = static_cast<Rgb*>(WindowSurface->pixels) + area.Y * pitch + area.X;
+                // A new surface (a new size) holds nothing; the bars around the page are black.
+                if (WholeWindowStale) SDL_FillRect(WindowSurface, nullptr, SDL_MapRGB(WindowSurface->format, 0, 0, 0));
+            }
+        }
+    }
+    const bool moved = picture != Picture || pitch != PicturePitch || (picture != Pixels && WholeWindowStale);
+    Picture = picture;
+    PicturePitch = pitch;
+    return moved;
+}
+
+// Updates the texture by the changed rectangles; the renderer then draws and presents it whole.
+void ShowThroughTexture() {
+    for (int i = 0; i < ChangedRectCount; ++i) {
+        const SDL_Rect& rect = ChangedRects[i];
+        SDL_UpdateTexture(Texture, &rect, Pixels + rect.y * ScreenWidth + rect.x, ScreenWidth * sizeof(Rgb));
+    }
+    CopyPictureToRenderer();
+    SDL_RenderPresent(Renderer);
+}
+
+
 // The cursor stands where the CRTC's location register puts it, not at the BIOS data area's bytes:
 // a program that only stores those bytes moves no visible cursor.
 int VisibleCursorCell(uint64_t frame) {
@@ -151,17 +282,54 @@ int VisibleCursorCell(uint64_t frame) {
     return CursorLocation;
 }
 
-// Redraws the cells whose look changed since the last frame and shows the result.
+// Adds the changed columns of each row as rectangles of the picture, rows next to each other in one.
+void CollectChangedRects(const int firstColumn[PageRows], const int lastColumn[PageRows]) {
+    ChangedRectCount = 0;
+    for (int row = 0; row < PageRows;) {
+        if (lastColumn[row] < 0) {
+            ++row;
+            continue;
+        }
+        int first = firstColumn[row];
+        int last = lastColumn[row];
+        const int top = row;
+        for (++row; row < PageRows && lastColumn[row] >= 0; ++row) {
+            first = std::min(first, firstColumn[row]);
+            last = std::max(last, lastColumn[row]);
+        }
+        ChangedRects[ChangedRectCount++] = {first * GlyphWidth, top * GlyphHeight, (last - first + 1) * GlyphWidth,
+                                            (row - top) * GlyphHeight};
+    }
+}
+
+// Draws the cells whose look changed since the last frame (a block of rows that scrolled is moved
+// instead) and hands the desktop the changed rectangles; nothing when nothing changed.
 void ShowFrame(uint64_t frame) {
     Rgb colours[16];
     ResolveTextColours(Dac, TextColourDacIndex, colours);
     const bool blinkVisible = BlinkVisible(frame);
-    const bool everyCell = !DrawnOnce || std::memcmp(colours, DrawnColours, sizeof colours) != 0;
+    const bool pictureMoved = ChoosePicture();
+    const bool everyCell = !DrawnOnce || pictureMoved || std::memcmp(colours, DrawnColours, sizeof colours) != 0;
     const bool blinkTurned = blinkVisible != DrawnBlinkVisible;
     const int cursorCell = VisibleCursorCell(frame);
     const bool cursorMoved = cursorCell != DrawnCursorCell || CursorShape != DrawnCursorShape;
-    int firstRow = PageRows;
-    int lastRow = -1;
+    int firstColumn[PageRows];
+    int lastColumn[PageRows];
+    std::fill(firstColumn, firstColumn + PageRows, PageColumns);
+    std::fill(lastColumn, lastColumn + PageRows, -1);
+    // Moved pixels would carry a drawn cursor along with them.
+    if (!everyCell && DrawnCursorCell < 0) {
+        const RowMove move = FindRowMove(DrawnCells, VideoMemory);
+        if (move.Shift != 0) {
+            MovePixelRows(Picture, PicturePitch, move);
+            std::memmove(DrawnCells + move.First * RowBytes, DrawnCells + (move.First + move.Shift) * RowBytes,
+                         size_t(move.Last - move.First + 1) * RowBytes);
+            for (int row = move.First; row <= move.Last; ++row) {
+                firstColumn[row] = 0;
+                lastColumn[row] = PageColumns - 1;
+            }
+        }
+    }
     for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
         const uint8_t character = VideoMemory[cell * 2];
         const uint8_t attribute = VideoMemory[cell * 2 + 1];
@@ -171,12 +339,13 @@ void ShowFrame(uint64_t frame) {
         if (!changed) continue;
         const int column = cell % PageColumns;
         const int row = cell / PageColumns;
-        RenderCell(Pixels, ScreenWidth, column, row, character, attribute, colours, blinkVisible);
-        if (cell == cursorCell) RenderCursor(Pixels, ScreenWidth, column, row, CursorShape, colours[attribute & 0x0F]);
+        RenderCell(Picture, PicturePitch, column, row, character, attribute, colours, blinkVisible);
+        if (cell == cursorCell)
+            RenderCursor(Picture, PicturePitch, column, row, CursorShape, colours[attribute & 0x0F]);
         DrawnCells[cell * 2] = character;
         DrawnCells[cell * 2 + 1] = attribute;
-        firstRow = std::min(firstRow, row);
-        lastRow = std::max(lastRow, row);
+        firstColumn[row] = std::min(firstColumn[row], column);
+        lastColumn[row] = std::max(lastColumn[row], column);
     }
     std::memcpy(DrawnColours, colours, sizeof colours);
     DrawnBlinkVisible = blinkVisible;
@@ -185,29 +354,26 @@ void ShowFrame(uint64_t frame) {
     DrawnOnce = true;
     DrawnFrame = frame;
 
-    if (lastRow >= firstRow) {
-        const SDL_Rect rows{0, firstRow * GlyphHeight, ScreenWidth, (lastRow - firstRow + 1) * GlyphHeight};
-        SDL_UpdateTexture(Texture, &rows, Pixels + firstRow * GlyphHeight * ScreenWidth, ScreenWidth * sizeof(Rgb));
-        PresentNeeded = true;
-    }
-    if (!PresentNeeded) return;
-    CopyPictureToRenderer();
-    SDL_RenderPresent(Renderer);
-    PresentNeeded = false;
+    CollectChangedRects(firstColumn, lastColumn);
+    if (ChangedRectCount == 0 && !WholeWindowStale) return;
+    if (Path == DrawingPath::Surface)
+        ShowOnSurface();
+    else
+        ShowThroughTexture();
+    WholeWindowStale = false;
+}
+
+// The cursor is on the page in a shape that shows (in its visible phase).
+bool CursorOnPage() {
+    int first = 0;
+    int last = 0;
+    return CursorLocation < PageColumns * PageRows && CursorLines(CursorShape, first, last);
 }
 
 // The next frame at which a blinking cell or the cursor turns, or 0 when nothing on the page blinks.
 uint64_t NextBlinkTurn(uint64_t frame) {
-    uint64_t next = 0;
-    for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
-        if (AttributeBlinks(VideoMemory[cell * 2 + 1])) {
-            next = BlinkTurnAfter(frame);
-            break;
-        }
-    }
-    int first = 0;
-    int last = 0;
-    if (CursorLocation < PageColumns * PageRows && CursorLines(CursorShape, first, last)) {
+    uint64_t next = PageHasBlinkingCell(VideoMemory) ? BlinkTurnAfter(frame) : 0;
+    if (CursorOnPage()) {
         const uint64_t cursorTurn = CursorTurnAfter(frame);
         if (next == 0 || cursorTurn < next) next = cursorTurn;
     }
@@ -239,7 +405,7 @@ void ActOnWindowKey(const SDL_Keysym& key) {
         const bool fullScreen = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(Window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    PresentNeeded = true;
+    WholeWindowStale = true;
 }
 
 // Each code point of the UTF-8 text a key typed goes to the ring as a code page 437 character
@@ -265,10 +431,15 @@ void TakeEvent(const SDL_Event& event) {
         NoteX11Event(event);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            WindowClosed = true;
-        else
-            PresentNeeded = true;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: WindowClosed = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: WholeWindowStale = true; break;
+        default: break;
+        }
         break;
     case SDL_KEYDOWN: {
         if (IsWindowKey(event.key.keysym)) {
@@ -297,24 +468,69 @@ void TakeEvent(const SDL_Event& event) {
     }
 }
 
+// One look at the display for events, then everything it brought.
 void TakePendingEvents() {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) TakeEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TakeEvent(event);
 }
 
-// Sleeps until the deadline, taking in events as they come; no polling.
-void WaitUntil(uint64_t deadline) {
-    for (uint64_t now = Now(); now < deadline; now = Now()) {
-        const uint64_t remaining = deadline - now;
-        if (remaining >= NanosecondsPerMillisecond) {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining / NanosecondsPerMillisecond)))
-                TakeEvent(event);
-        } else {
-            const timespec pause{0, static_cast<long>(remaining)};
-            nanosleep(&pause, nullptr);
+int WakeOnPushedEvent(void*, SDL_Event* event) {
+    // SDL marks each poll of its queue with an event of its own, which must not wake the sleep.
+    if (Sleeping && event->type != SDL_POLLSENTINEL) {
+        const ssize_t ignored = write(WakePipe[1], "", 1);
+        (void)ignored;
+    }
+    return 1;
+}
+
+// Sleeps until an event arrives (taking it in) or timeoutMs pass (-1: no limit); true when one came.
+bool WaitForEvent(int timeoutMs) {
+    SDL_Event event;
+    if (DriverWaits) {
+        if (!SDL_WaitEventTimeout(&event, timeoutMs)) return false;
+        TakeEvent(event);
+        return true;
+    }
+    Sleeping = true;
+    bool arrived = SDL_PollEvent(&event) != 0;
+    if (!arrived) {
+        pollfd wake{WakePipe[0], POLLIN, 0};
+        poll(&wake, 1, timeoutMs);
+        char bytes[64];
+        while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
         }
     }
+    Sleeping = false;
+    if (!arrived) arrived = SDL_PollEvent(&event) != 0;
+    if (arrived) TakeEvent(event);
+    return arrived;
+}
+
+int MillisecondsUntil(uint64_t deadline);
+
+// Sleeps until the deadline, taking in events as they come; no polling. One sleep a frame: the
+// wait ends within the millisecond after the deadline rather than waking twice to hit it exactly.
+void WaitUntil(uint64_t deadline) {
+    while (Now() < deadline) WaitForEvent(MillisecondsUntil(deadline));
+}
+
+int MillisecondsUntil(uint64_t deadline) {
+    const uint64_t now = Now();
+    const uint64_t remaining = deadline > now ? deadline - now : 0;
+    return static_cast<int>((remaining + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
+}
+
+// Sleeps until an event arrives or frame `until` starts; returns when the retrace wait ends then:
+// at that frame's start, or at the next retrace after the event.
+uint64_t SleepUntilInput(FrameClock& clock, int64_t until) {
+    const uint64_t turn = until == UntilInput ? 0 : FrameStart(static_cast<uint64_t>(until));
+    const bool arrived = WaitForEvent(turn == 0 ? -1 : MillisecondsUntil(turn));
+    if (!arrived && turn != 0 && Now() >= turn) {
+        clock.Frame = until;
+        return turn;
+    }
+    return static_cast<uint64_t>(WaitRetraceUntil(clock, static_cast<int64_t>(Now())));
 }
 
 // The page's rows above the given row as text, blanks at the ends of rows and blank rows at the
@@ -344,7 +560,18 @@ namespace window {
 
 uint64_t ShownFrame() { return DrawnFrame; }
 
+uint64_t FrameInProgress() { return CurrentFrame(); }
+
 bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height) {
+    if (Path == DrawingPath::Surface) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(Window);
+        if (!surface) return false;
+        width = surface->w;
+        height = surface->h;
+        pixels.assign(static_cast<size_t>(width) * height, 0);
+        return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                                 SDL_PIXELFORMAT_RGB888, pixels.data(), width * static_cast<int>(sizeof(Rgb))) == 0;
+    }
     if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) return false;
     CopyPictureToRenderer();
     pixels.assign(static_cast<size_t>(width) * height, 0);
@@ -357,10 +584,19 @@ PageArea ShownPageArea() { return CurrentPageArea(); }
 }  // namespace window
 
 void HostStart() {
+    const char* forced = std::getenv(RendererVariable);
+    if (!ChooseDrawingPath(forced, false, Path)) {
+        std::fprintf(stderr, "emag-window: %s=%s: no such renderer (software or accelerated)\n", RendererVariable, forced);
+        std::exit(1);
+    }
     PowerOnPcState();
     // The program starts as from a command typed on the top line of a cleared DOS screen: the line
     // end of the command has taken the cursor to the start of row 2.
     TeletypeToPage("\r\n", 2);
+    if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "emag-window: cannot make a pipe: %s\n", std::strerror(errno));
+        std::exit(1);
+    }
     CatchEndSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -370,24 +606,47 @@ void HostStart() {
                      "SDL_VIDEODRIVER=offscreen runs without one");
         FailToStart("cannot open a window");
     }
+    DriverWaits = !HasOnlyPushedEvents(SDL_GetCurrentVideoDriver());
     Window = SDL_CreateWindow("emag", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) FailToStart("cannot open a window");
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (!Renderer) FailToStart("cannot draw in the window");
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, ScreenWidth, ScreenHeight);
-    if (!Texture) FailToStart("cannot make the page's texture");
+    ChooseDrawingPath(forced, DisplayRendersDirectly(), Path);
+    if (Path == DrawingPath::Surface) {
+        // The window's own pixels, not a texture SDL would make of them behind our back.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        WindowSurface = SDL_GetWindowSurface(Window);
+        if (!WindowSurface) FailToStart("cannot draw in the window");
+        // The picture's pixels go in as they are: a window of another pixel format takes the texture.
+        if (WindowSurface->format->format != SDL_PIXELFORMAT_RGB888 &&
+            WindowSurface->format->format != SDL_PIXELFORMAT_ARGB8888)
+            Path = DrawingPath::Texture;
+    }
+    if (Path == DrawingPath::Texture) {
+        Renderer = SDL_CreateRenderer(Window, -1, 0);
+        if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+        if (!Renderer) FailToStart("cannot draw in the window");
+        Texture =
+            SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+        if (!Texture) FailToStart("cannot make the page's texture");
+    }
     WatchX11Window(Window);  // after the renderer, which may have made the window again
+    // The pointer means nothing to the reader: its moves wake nothing.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    SDL_AddEventWatch(WakeOnPushedEvent, nullptr);
     SDL_StartTextInput();
     PendingOutput.reserve(256);
     StartNanoseconds = Now();
+    WholeWindowStale = true;
     ShowFrame(0);
 }
 
 void HostWaitFrame() {
+    const FrameActivity activity = TakeFrameActivity(LastFrame, CursorOnPage());
     FrameClock clock{static_cast<int64_t>(StartNanoseconds), 0};
-    WaitUntil(static_cast<uint64_t>(WaitRetraceUntil(clock, static_cast<int64_t>(Now()))));
+    uint64_t tick = static_cast<uint64_t>(WaitRetraceUntil(clock, static_cast<int64_t>(Now())));
+    if (const int64_t until = SleepUntilFrame(activity, clock.Frame); until != clock.Frame)
+        tick = SleepUntilInput(clock, until);
+    WaitUntil(tick);
     TakePendingEvents();
     ShowFrame(CurrentFrame());
 }
@@ -397,18 +656,7 @@ void HostWaitKey() {
     ShowFrame(CurrentFrame());
     while (TypeAheadEmpty() && !HostEndRequested()) {
         const uint64_t turn = NextBlinkTurn(CurrentFrame());
-        SDL_Event event;
-        bool arrived = false;
-        if (turn == 0) {
-            arrived = SDL_WaitEvent(&event) != 0;
-        } else {
-            const uint64_t now = Now();
-            const uint64_t deadline = FrameStart(turn);
-            const uint64_t remaining = deadline > now ? deadline - now : 0;
-            const int timeout = static_cast<int>((remaining + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
-            arrived = SDL_WaitEventTimeout(&event, timeout) != 0;
-        }
-        if (arrived) TakeEvent(event);
+        WaitForEvent(turn == 0 ? -1 : MillisecondsUntil(FrameStart(turn)));
         TakePendingEvents();
         ShowFrame(CurrentFrame());
     }
@@ -434,8 +682,8 @@ void HostLeave(int exitCode) {
     // A window another client destroyed leaves nothing to give back, and SDL's end would put
     // Xlib's default error handler back before the errors still owed for it arrive.
     if (!X11WindowGone()) {
-        SDL_DestroyTexture(Texture);
-        SDL_DestroyRenderer(Renderer);
+        if (Texture) SDL_DestroyTexture(Texture);
+        if (Renderer) SDL_DestroyRenderer(Renderer);
         SDL_DestroyWindow(Window);
         SDL_Quit();
     }

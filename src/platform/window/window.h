@@ -18,6 +18,9 @@ namespace window {
 // cursor take their phase from it.
 uint64_t ShownFrame();
 
+// The frame real time is in now, by the same clock.
+uint64_t FrameInProgress();
+
 // What the window shows now, read back from the renderer: width x height pixels, row by row.
 bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height);
 
