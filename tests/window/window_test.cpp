@@ -370,9 +370,10 @@ TEST_F(WindowHost, OpenArticleWithNoKeyHeldSleepsUntilTheNextKey) {
     // frames polled would take at least 28.
     EXPECT_LE(after.ru_nvcsw - before.ru_nvcsw, 20);
     // The key is taken at the next retrace, where the viewer sees it and ends; its last wait ends
-    // one frame later.
+    // one frame later. A loaded machine (or a sanitizer build) may wake the sleeper a few frames
+    // late; a host that slept on, or polled until a blink turn, would be 16 frames or more late.
     EXPECT_GE(window::ShownFrame(), pushedAfter + 2);
-    EXPECT_LE(window::ShownFrame(), pushedBefore + 2);
+    EXPECT_LE(window::ShownFrame(), pushedBefore + 8);
     KeyboardEvent(0x81);
 }
 
