@@ -9,6 +9,10 @@
 //   256      TERM says 256color, or the terminal's answers name one that has the 256 colours
 //   16       everything else (plain TERM=screen, the Linux console): the nearest ANSI colour
 // EMAG_COLOURS=palette|24bit|256|16 chooses the mode instead.
+//
+// Runs of one cell are repeated (REP) and blank runs erased (ECH, in the pen's background) only
+// on terminals known to do both: xterm, kitty, foot, WezTerm, ghostty, VTE and tmux, as they name
+// themselves; never inside GNU screen, which erases in the default background unless told not to.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +58,7 @@ struct TerminalCapabilities {
     ColourMode Mode;
     bool Synchronized;
     bool ReportsRelease;  // the kitty keyboard protocol
+    bool RepeatAndErase;  // REP and ECH, the latter in the pen's background
 };
 
 void ResetTerminalAnswers(TerminalAnswers& answers);

@@ -242,22 +242,63 @@ void EncodePalette(ShownScreen& shown, const DacEntry* dac, OutputBytes& out)
     }
 }
 
-void EncodeCells(ShownScreen& shown, ColourMode mode, const Frame& target, OutputBytes& out)
+// How many cells from column on the target draws as this one, less those at the end of the run
+// that the terminal shows already.
+int RunToDraw(const DrawnCell* target, const DrawnCell* shown, int column)
+{
+    int end = column + 1;
+    while (end < PageColumns && target[end] == target[column])
+        ++end;
+    while (end - 1 > column && target[end - 1] == shown[end - 1])
+        --end;
+    return end - column;
+}
+
+bool ChangesFrom(const DrawnCell* target, const DrawnCell* shown, int column)
+{
+    for (; column < PageColumns; ++column)
+        if (target[column] != shown[column])
+            return true;
+    return false;
+}
+
+// A run of cells alike is drawn as one glyph and a repeat of it, or, when it is blank and nothing
+// after it on the row changes, erased in the pen's background without moving the cursor; either
+// only where that is shorter than the glyphs themselves.
+void EncodeCells(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, OutputBytes& out)
 {
     for (int row = 0; row < PageRows; ++row) {
         if (RowsEqual(target[row], shown.Cells[row]))
             continue;
-        for (int column = 0; column < PageColumns; ++column) {
+        int column = 0;
+        while (column < PageColumns) {
             DrawnCell cell = target[row][column];
-            if (cell == shown.Cells[row][column])
+            if (cell == shown.Cells[row][column]) {
+                ++column;
                 continue;
+            }
             MoveCursor(shown, target, column, row, out);
-            SetPen(shown, mode, cell, out);
-            AppendGlyph(out, CellGlyph(cell));
-            shown.Cells[row][column] = cell;
+            SetPen(shown, settings.Mode, cell, out);
+            int run = settings.RepeatAndErase ? RunToDraw(target[row], shown.Cells[row], column) : 1;
+            int glyphBytes = GlyphLength(CellGlyph(cell));
+            bool erase = run > 1 && CellIsBlank(cell) && EraseCellsLength(run) < run * glyphBytes &&
+                         !ChangesFrom(target[row], shown.Cells[row], column + run);
+            if (erase) {
+                AppendEraseCells(out, run);
+            } else {
+                AppendGlyph(out, CellGlyph(cell));
+                if (run > 1 && RepeatGlyphLength(run - 1) < (run - 1) * glyphBytes)
+                    AppendRepeatGlyph(out, run - 1);
+                else
+                    run = 1;
+            }
+            for (int c = column; c < column + run; ++c)
+                shown.Cells[row][c] = cell;
+            column += run;
             // At the last column the terminal's cursor stays put (autowrap is off) or waits to
             // wrap; either way it is not where counting says.
-            shown.CursorColumn = column + 1 < PageColumns ? column + 1 : -1;
+            if (!erase)
+                shown.CursorColumn = column < PageColumns ? column : -1;
         }
     }
 }
@@ -337,7 +378,7 @@ void EncodeFrame(ShownScreen& shown, const EncoderSettings& settings, const uint
         if (scroll.Benefit >= MinimumRowsSavedByScroll)
             ApplyScroll(shown, scroll, out);
     }
-    EncodeCells(shown, settings.Mode, target, out);
+    EncodeCells(shown, settings, target, out);
     if (out.Length == paletteEnd && paletteEnd != bracketOpen)
         AppendBytes(out, Sequence::Repaint);
     if (out.Length == bracketOpen)

@@ -16,6 +16,14 @@ void AppendCsiNumber(OutputBytes& out, int number, std::string_view final)
     AppendBytes(out, final);
 }
 
+int DigitCount(int number)
+{
+    int count = 1;
+    for (; number >= 10; number /= 10)
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 void AppendCursorTo(OutputBytes& out, int column, int row)
@@ -51,6 +59,14 @@ void AppendScrollRegion(OutputBytes& out, int top, int bottom)
 void AppendScrollUp(OutputBytes& out, int rows) { AppendCsiNumber(out, rows, "S"); }
 
 void AppendScrollDown(OutputBytes& out, int rows) { AppendCsiNumber(out, rows, "T"); }
+
+void AppendRepeatGlyph(OutputBytes& out, int times) { AppendCsiNumber(out, times, "b"); }
+
+void AppendEraseCells(OutputBytes& out, int cells) { AppendCsiNumber(out, cells, "X"); }
+
+int RepeatGlyphLength(int times) { return 3 + DigitCount(times); }
+
+int EraseCellsLength(int cells) { return 3 + DigitCount(cells); }
 
 void AppendSgrSlot(OutputBytes& out, uint32_t slot, bool background)
 {

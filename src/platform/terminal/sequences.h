@@ -5,6 +5,8 @@
 //   CSI ? 7 h/l      autowrap                                 CSI ? 2026 h/l synchronized output
 //   CSI n ; m H      cursor to row n, column m (1-based)      CSI n C        cursor n columns on
 //   CSI t ; b r      scroll region rows t..b; CSI r resets it  CSI n S / T    scroll up / down
+//   CSI n b          repeat the glyph just written n times    CSI n X        erase n cells from the
+//                    (REP)                                                   cursor in the pen's background (ECH)
 //   CSI ... m        colours: 30-37 90-97 foreground, 40-47 100-107 background, 38;2;r;g;b and
 //                    38;5;n (48 for the background), 39 and 49 the terminal's own; 0 resets all
 //   OSC 4 ; n ; ? ST  query palette slot n; OSC 4 ; n ; rgb:rr/gg/bb ST sets it; OSC 104 ; n ST resets
@@ -64,6 +66,11 @@ void AppendCursorForward(OutputBytes& out, int columns);
 void AppendScrollRegion(OutputBytes& out, int top, int bottom);  // 0-based rows, inclusive
 void AppendScrollUp(OutputBytes& out, int rows);
 void AppendScrollDown(OutputBytes& out, int rows);
+void AppendRepeatGlyph(OutputBytes& out, int times);
+void AppendEraseCells(OutputBytes& out, int cells);  // the cursor stays where it is
+// Their lengths in bytes, for choosing the shorter way to draw a run.
+int RepeatGlyphLength(int times);
+int EraseCellsLength(int cells);
 // One colour parameter of an SGR sequence: an ANSI palette slot 0-15, a 24-bit 0xRRGGBB colour,
 // or an index of the 256-colour set.
 void AppendSgrSlot(OutputBytes& out, uint32_t slot, bool background);

@@ -615,7 +615,7 @@ void HostStart()
     Ask(Answers);
     Capabilities = DecideCapabilities(Answers, {std::getenv("COLORTERM"), std::getenv("TERM"), std::getenv("TMUX"),
                                                 std::getenv("STY"), Choice});
-    Settings = {Capabilities.Mode, Capabilities.Synchronized, true};
+    Settings = {Capabilities.Mode, Capabilities.Synchronized, true, Capabilities.RepeatAndErase};
     Timing.ReportsRelease = Capabilities.ReportsRelease;
     TakeTerminal();
     RestartClock();
