@@ -262,45 +262,93 @@ bool ChangesFrom(const DrawnCell* target, const DrawnCell* shown, int column)
     return false;
 }
 
-// A run of cells alike is drawn as one glyph and a repeat of it, or, when it is blank and nothing
-// after it on the row changes, erased in the pen's background without moving the cursor; either
-// only where that is shorter than the glyphs themselves.
-void EncodeCells(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, OutputBytes& out)
+// Draws the cell at column and the cells alike after it, with the cursor and the pen there;
+// returns the
+// column after them. A run is drawn as one glyph and a repeat of it, or, when it is blank and
+// nothing after it on the row changes, erased in the pen's background without moving the cursor;
+// either only where that is shorter than the glyphs themselves.
+int DrawRun(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, int row, int column,
+            OutputBytes& out)
+{
+    DrawnCell cell = target[row][column];
+    int run = settings.RepeatAndErase ? RunToDraw(target[row], shown.Cells[row], column) : 1;
+    int glyphBytes = GlyphLength(CellGlyph(cell));
+    bool erase = run > 1 && CellIsBlank(cell) && EraseCellsLength(run) < run * glyphBytes &&
+                 !ChangesFrom(target[row], shown.Cells[row], column + run);
+    if (erase) {
+        AppendEraseCells(out, run);
+    } else {
+        AppendGlyph(out, CellGlyph(cell));
+        if (run > 1 && RepeatGlyphLength(run - 1) < (run - 1) * glyphBytes)
+            AppendRepeatGlyph(out, run - 1);
+        else
+            run = 1;
+    }
+    for (int c = column; c < column + run; ++c)
+        shown.Cells[row][c] = cell;
+    // At the last column the terminal's cursor stays put (autowrap is off) or waits to wrap;
+    // either way it is not where counting says.
+    if (!erase)
+        shown.CursorColumn = column + run < PageColumns ? column + run : -1;
+    return column + run;
+}
+
+// Row by row, left to right: where colours are short (palette slots), a colour change costs
+// less than the cursor moves that drawing by colour would take.
+void EncodeCellsInRows(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, OutputBytes& out)
 {
     for (int row = 0; row < PageRows; ++row) {
         if (RowsEqual(target[row], shown.Cells[row]))
             continue;
         int column = 0;
         while (column < PageColumns) {
-            DrawnCell cell = target[row][column];
-            if (cell == shown.Cells[row][column]) {
+            if (target[row][column] == shown.Cells[row][column]) {
                 ++column;
                 continue;
             }
             MoveCursor(shown, target, column, row, out);
-            SetPen(shown, settings.Mode, cell, out);
-            int run = settings.RepeatAndErase ? RunToDraw(target[row], shown.Cells[row], column) : 1;
-            int glyphBytes = GlyphLength(CellGlyph(cell));
-            bool erase = run > 1 && CellIsBlank(cell) && EraseCellsLength(run) < run * glyphBytes &&
-                         !ChangesFrom(target[row], shown.Cells[row], column + run);
-            if (erase) {
-                AppendEraseCells(out, run);
-            } else {
-                AppendGlyph(out, CellGlyph(cell));
-                if (run > 1 && RepeatGlyphLength(run - 1) < (run - 1) * glyphBytes)
-                    AppendRepeatGlyph(out, run - 1);
-                else
-                    run = 1;
-            }
-            for (int c = column; c < column + run; ++c)
-                shown.Cells[row][c] = cell;
-            column += run;
-            // At the last column the terminal's cursor stays put (autowrap is off) or waits to
-            // wrap; either way it is not where counting says.
-            if (!erase)
-                shown.CursorColumn = column < PageColumns ? column : -1;
+            SetPen(shown, settings.Mode, target[row][column], out);
+            column = DrawRun(shown, settings, target, row, column, out);
         }
     }
+}
+
+// Colour by colour: every cell still to draw in the pen of the first one, then the next pen.
+// A 24-bit or 256-colour argument is three to five times a cursor move, and a fade changes
+// the colours of whole pictures, whose cells share a few colours.
+void EncodeCellsByPen(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, OutputBytes& out)
+{
+    int firstRow = 0;
+    for (;;) {
+        while (firstRow < PageRows && RowsEqual(target[firstRow], shown.Cells[firstRow]))
+            ++firstRow;
+        if (firstRow == PageRows)
+            return;
+        int firstColumn = 0;
+        while (target[firstRow][firstColumn] == shown.Cells[firstRow][firstColumn])
+            ++firstColumn;
+        SetPen(shown, settings.Mode, target[firstRow][firstColumn], out);
+        for (int row = firstRow; row < PageRows; ++row) {
+            int column = row == firstRow ? firstColumn : 0;
+            while (column < PageColumns) {
+                DrawnCell cell = target[row][column];
+                if (cell == shown.Cells[row][column] || !DrawsWithPen(shown, cell)) {
+                    ++column;
+                    continue;
+                }
+                MoveCursor(shown, target, column, row, out);
+                column = DrawRun(shown, settings, target, row, column, out);
+            }
+        }
+    }
+}
+
+void EncodeCells(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, OutputBytes& out)
+{
+    if (settings.Mode == ColourMode::Direct || settings.Mode == ColourMode::Indexed256)
+        EncodeCellsByPen(shown, settings, target, out);
+    else
+        EncodeCellsInRows(shown, settings, target, out);
 }
 
 }  // namespace
