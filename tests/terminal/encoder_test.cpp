@@ -341,7 +341,7 @@ struct RunCase {
     int LastColumn;
     const char* Text;  // cycled over the run
     uint8_t Attribute;
-    const char* Expected;  // a sequence the painting frame holds
+    const char* Expected;  // what the painting frame holds: a sequence, or the run's text in one pen
     int MostBytes;         // in the 16-colour mode, without synchronized output
 };
 
@@ -349,7 +349,7 @@ const RunCase Runs[] = {
     {"RepeatedGlyph", 3, 10, 59, "\xDB", 0x1E, "\x1b[49b", 24},
     {"BlankRunEndingTheRow", 5, 20, 79, " ", 0x40, "\x1b[60X", 22},
     {"BlankRunBeforeMore", 7, 0, 39, "                                       x", 0x20, " \x1b[38b", 24},
-    {"OneColourRun", 9, 4, 28, "colour runs share a pen", 0x1E, "\x1b[10;5H\x1b[", 48},
+    {"OneColourRun", 9, 4, 28, "colour runs share a pen", 0x1E, "colour runs share a penco", 48},
 };
 
 class RunSession : public EncoderSession {};

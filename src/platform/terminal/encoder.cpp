@@ -205,6 +205,36 @@ bool DrawsWithPen(const ShownScreen& shown, DrawnCell cell)
            (CellIsBlank(cell) || CellForeground(cell) == shown.PenForeground);
 }
 
+// A move from the cursor's known cell by rows and then columns: a carriage return to the first
+// column, steps elsewhere.
+int RelativeMoveLength(const ShownScreen& shown, int column, int row)
+{
+    int rows = row - shown.CursorRow;
+    int columns = column - shown.CursorColumn;
+    int length = rows == 0 ? 0 : CursorStepLength(rows > 0 ? rows : -rows);
+    if (columns != 0)
+        length += column == 0 ? int(Sequence::CarriageReturn.size()) : CursorStepLength(columns > 0 ? columns : -columns);
+    return length;
+}
+
+void AppendRelativeMove(OutputBytes& out, const ShownScreen& shown, int column, int row)
+{
+    int rows = row - shown.CursorRow;
+    int columns = column - shown.CursorColumn;
+    if (rows > 0)
+        AppendCursorDown(out, rows);
+    else if (rows < 0)
+        AppendCursorUp(out, -rows);
+    if (columns == 0)
+        return;
+    if (column == 0)
+        AppendBytes(out, Sequence::CarriageReturn);
+    else if (columns > 0)
+        AppendCursorForward(out, columns);
+    else
+        AppendCursorBack(out, -columns);
+}
+
 // Moves the cursor to a cell on its row: over a short gap of cells that are already right it
 // writes them again when that is shorter than a cursor move.
 void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, OutputBytes& out)
@@ -223,6 +253,9 @@ void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, Ou
         } else {
             AppendCursorForward(out, gap);
         }
+    } else if (shown.CursorRow >= 0 && shown.CursorColumn >= 0 &&
+               RelativeMoveLength(shown, column, row) < CursorToLength(column, row)) {
+        AppendRelativeMove(out, shown, column, row);
     } else {
         AppendCursorTo(out, column, row);
     }

@@ -47,6 +47,42 @@ void AppendCursorForward(OutputBytes& out, int columns)
         AppendCsiNumber(out, columns, "C");
 }
 
+void AppendCursorBack(OutputBytes& out, int columns)
+{
+    if (columns == 1)
+        AppendBytes(out, "\x1b[D");
+    else
+        AppendCsiNumber(out, columns, "D");
+}
+
+void AppendCursorUp(OutputBytes& out, int rows)
+{
+    if (rows == 1)
+        AppendBytes(out, "\x1b[A");
+    else
+        AppendCsiNumber(out, rows, "A");
+}
+
+void AppendCursorDown(OutputBytes& out, int rows)
+{
+    if (rows == 1)
+        AppendBytes(out, "\x1b[B");
+    else
+        AppendCsiNumber(out, rows, "B");
+}
+
+int CursorToLength(int column, int row)
+{
+    int length = 3;
+    if (row != 0 || column != 0)
+        length += DigitCount(row + 1);
+    if (column != 0)
+        length += 1 + DigitCount(column + 1);
+    return length;
+}
+
+int CursorStepLength(int count) { return count == 1 ? 3 : 3 + DigitCount(count); }
+
 void AppendScrollRegion(OutputBytes& out, int top, int bottom)
 {
     AppendBytes(out, "\x1b[");

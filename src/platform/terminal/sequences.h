@@ -3,7 +3,8 @@
 //   CSI = ESC [   OSC = ESC ]   ST = ESC backslash
 //   CSI ? 1049 h/l   alternate screen (with saved cursor)     CSI ? 25 h/l   cursor shown/hidden
 //   CSI ? 7 h/l      autowrap                                 CSI ? 2026 h/l synchronized output
-//   CSI n ; m H      cursor to row n, column m (1-based)      CSI n C        cursor n columns on
+//   CSI n ; m H      cursor to row n, column m (1-based)      CSI n C / D    cursor n columns on / back
+//   CSI n A / B      cursor n rows up / down                  CR             cursor to column 1
 //   CSI t ; b r      scroll region rows t..b; CSI r resets it  CSI n S / T    scroll up / down
 //   CSI n b          repeat the glyph just written n times    CSI n X        erase n cells from the
 //                    (REP)                                                   cursor in the pen's background (ECH)
@@ -47,6 +48,7 @@ inline constexpr std::string_view QueryKeyboardFlags = "\x1b[?u";
 inline constexpr std::string_view PopKeyboardFlags = "\x1b[<u";
 inline constexpr std::string_view StringTerminator = "\x1b\\";
 inline constexpr std::string_view NewLine = "\r\n";
+inline constexpr std::string_view CarriageReturn = "\r";
 }  // namespace Sequence
 
 // SGR colour parameters.
@@ -63,6 +65,12 @@ inline constexpr uint32_t KeyboardFlagsWanted = 1 | 2 | 8;
 
 void AppendCursorTo(OutputBytes& out, int column, int row);  // 0-based
 void AppendCursorForward(OutputBytes& out, int columns);
+void AppendCursorBack(OutputBytes& out, int columns);
+void AppendCursorUp(OutputBytes& out, int rows);
+void AppendCursorDown(OutputBytes& out, int rows);
+// Their lengths in bytes, for choosing the shortest move: to a cell, and n cells or rows on.
+int CursorToLength(int column, int row);
+int CursorStepLength(int count);
 void AppendScrollRegion(OutputBytes& out, int top, int bottom);  // 0-based rows, inclusive
 void AppendScrollUp(OutputBytes& out, int rows);
 void AppendScrollDown(OutputBytes& out, int rows);
