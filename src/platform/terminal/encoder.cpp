@@ -205,15 +205,15 @@ bool DrawsWithPen(const ShownScreen& shown, DrawnCell cell)
            (CellIsBlank(cell) || CellForeground(cell) == shown.PenForeground);
 }
 
-// A move from the cursor's known cell by rows and then columns: a carriage return to the first
-// column, steps elsewhere.
+// A move from the cursor's known cell by rows and then columns: a line feed a row down, a
+// carriage return to the first column, a backspace a column back, steps elsewhere.
 int RelativeMoveLength(const ShownScreen& shown, int column, int row)
 {
     int rows = row - shown.CursorRow;
     int columns = column - shown.CursorColumn;
-    int length = rows == 0 ? 0 : CursorStepLength(rows > 0 ? rows : -rows);
+    int length = rows == 0 ? 0 : rows == 1 ? 1 : CursorStepLength(rows > 0 ? rows : -rows);
     if (columns != 0)
-        length += column == 0 ? int(Sequence::CarriageReturn.size()) : CursorStepLength(columns > 0 ? columns : -columns);
+        length += column == 0 || columns == -1 ? 1 : CursorStepLength(columns > 0 ? columns : -columns);
     return length;
 }
 
@@ -221,7 +221,9 @@ void AppendRelativeMove(OutputBytes& out, const ShownScreen& shown, int column, 
 {
     int rows = row - shown.CursorRow;
     int columns = column - shown.CursorColumn;
-    if (rows > 0)
+    if (rows == 1)
+        AppendBytes(out, Sequence::LineFeed);
+    else if (rows > 0)
         AppendCursorDown(out, rows);
     else if (rows < 0)
         AppendCursorUp(out, -rows);
@@ -229,6 +231,8 @@ void AppendRelativeMove(OutputBytes& out, const ShownScreen& shown, int column, 
         return;
     if (column == 0)
         AppendBytes(out, Sequence::CarriageReturn);
+    else if (columns == -1)
+        AppendBytes(out, Sequence::Backspace);
     else if (columns > 0)
         AppendCursorForward(out, columns);
     else

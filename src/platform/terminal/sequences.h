@@ -4,7 +4,8 @@
 //   CSI ? 1049 h/l   alternate screen (with saved cursor)     CSI ? 25 h/l   cursor shown/hidden
 //   CSI ? 7 h/l      autowrap                                 CSI ? 2026 h/l synchronized output
 //   CSI n ; m H      cursor to row n, column m (1-based)      CSI n C / D    cursor n columns on / back
-//   CSI n A / B      cursor n rows up / down                  CR             cursor to column 1
+//   CSI n A / B      cursor n rows up / down                  CR / LF / BS   cursor to column 1 / a row
+//                                                                            down / a column back
 //   CSI t ; b r      scroll region rows t..b; CSI r resets it  CSI n S / T    scroll up / down
 //   CSI n b          repeat the glyph just written n times    CSI n X        erase n cells from the
 //                    (REP)                                                   cursor in the pen's background (ECH)
@@ -49,6 +50,9 @@ inline constexpr std::string_view PopKeyboardFlags = "\x1b[<u";
 inline constexpr std::string_view StringTerminator = "\x1b\\";
 inline constexpr std::string_view NewLine = "\r\n";
 inline constexpr std::string_view CarriageReturn = "\r";
+// Output is raw (no newline translation), and the page's rows end above the last one.
+inline constexpr std::string_view LineFeed = "\n";
+inline constexpr std::string_view Backspace = "\b";
 }  // namespace Sequence
 
 // SGR colour parameters.
