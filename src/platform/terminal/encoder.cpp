@@ -350,6 +350,24 @@ void EncodeCellsInRows(ShownScreen& shown, const EncoderSettings& settings, cons
     }
 }
 
+// The cell whose colours the next pen takes: the first one still to draw or, when that is blank
+// and shows no foreground, the first glyph still to draw on the same background, so that the
+// pass draws both.
+DrawnCell PenCellFrom(const ShownScreen& shown, const Frame& target, int firstRow, int firstColumn)
+{
+    DrawnCell first = target[firstRow][firstColumn];
+    if (!CellIsBlank(first))
+        return first;
+    for (int row = firstRow; row < PageRows; ++row) {
+        for (int column = row == firstRow ? firstColumn : 0; column < PageColumns; ++column) {
+            DrawnCell cell = target[row][column];
+            if (cell != shown.Cells[row][column] && !CellIsBlank(cell) && CellBackground(cell) == CellBackground(first))
+                return cell;
+        }
+    }
+    return first;
+}
+
 // Colour by colour: every cell still to draw in the pen of the first one, then the next pen.
 // A 24-bit or 256-colour argument is three to five times a cursor move, and a fade changes
 // the colours of whole pictures, whose cells share a few colours.
@@ -364,7 +382,7 @@ void EncodeCellsByPen(ShownScreen& shown, const EncoderSettings& settings, const
         int firstColumn = 0;
         while (target[firstRow][firstColumn] == shown.Cells[firstRow][firstColumn])
             ++firstColumn;
-        SetPen(shown, settings.Mode, target[firstRow][firstColumn], out);
+        SetPen(shown, settings.Mode, PenCellFrom(shown, target, firstRow, firstColumn), out);
         for (int row = firstRow; row < PageRows; ++row) {
             int column = row == firstRow ? firstColumn : 0;
             while (column < PageColumns) {
