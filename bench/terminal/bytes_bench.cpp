@@ -140,7 +140,7 @@ void FadeSteps(const uint8_t* page, int* steps, int& count)
 
 void ReportFades(const char* modeName, ColourMode mode, bool repeatAndErase)
 {
-    Settings = {mode, true, true, repeatAndErase};
+    Settings = {mode, true, true, repeatAndErase, repeatAndErase};
     std::printf("%-11s %-18s", modeName, repeatAndErase ? "repeat and erase" : "neither");
     struct Page {
         const uint8_t* First;
@@ -165,7 +165,7 @@ void ReportFades(const char* modeName, ColourMode mode, bool repeatAndErase)
 
 void Report(const char* page, const char* modeName, ColourMode mode)
 {
-    Settings = {mode, true, true, true};
+    Settings = {mode, true, true, true, true};
     double fadeIn = 0;
     int largest = 0;
     double fadeOut = FadeStep(fadeIn, largest);
@@ -188,7 +188,7 @@ int main()
         Report(page, "256-colour", ColourMode::Indexed256);
         Report(page, "16-colour", ColourMode::Ansi16);
     }
-    Settings = {ColourMode::Direct, true, false, true};
+    Settings = {ColourMode::Direct, true, false, true, true};
     MakeImage(false);
     std::printf("intro  24-bit without scroll regions: row scroll %6.0f\n", Scroll(9, 1));
     std::printf("\nbytes per step: fades of the intro (first and last 25 rows) and the main menu; one-row scrolls\n"

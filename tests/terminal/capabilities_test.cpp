@@ -154,6 +154,28 @@ TEST_P(Capabilities, AreDecidedFromAnswersAndEnvironment)
 INSTANTIATE_TEST_SUITE_P(Table, Capabilities, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(RepeatAndErase, TmuxRepeatsOnlyOneByteGlyphs)
+{
+    struct Named {
+        const char* Name;
+        uint32_t Type;
+        const char* Tmux;
+        bool Wide;
+    };
+    const Named terminals[] = {{"XTerm(379)", 41, nullptr, true}, {"tmux 3.3a", 84, "/tmp/tmux-0/default,1,0", false}};
+    for (const Named& terminal : terminals) {
+        TerminalAnswers answers;
+        ResetTerminalAnswers(answers);
+        InputEvent name = Reply(InputKind::TerminalNameReply, 0);
+        name.Text = terminal.Name;
+        NoteTerminalAnswer(answers, name);
+        NoteTerminalAnswer(answers, Reply(InputKind::SecondaryAttributesReply, terminal.Type));
+        TerminalCapabilities decided = DecideCapabilities(answers, {nullptr, "xterm-256color", terminal.Tmux, nullptr, Automatic});
+        EXPECT_TRUE(decided.RepeatAndErase) << terminal.Name;
+        EXPECT_EQ(decided.RepeatWideGlyphs, terminal.Wide) << terminal.Name;
+    }
+}
+
 TEST(TerminalAnswers, KeepTheReportedPaletteForRestoringIt)
 {
     TerminalAnswers answers;

@@ -28,13 +28,14 @@ struct EncoderCase {
 };
 
 const EncoderCase Cases[] = {
-    {"Palette", {ColourMode::Palette, true, true, true}},
-    {"Direct", {ColourMode::Direct, true, true, true}},
-    {"Indexed256", {ColourMode::Indexed256, false, true, true}},
-    {"DirectWithoutScrollRegions", {ColourMode::Direct, false, false, true}},
-    {"Ansi16", {ColourMode::Ansi16, false, true, true}},
-    {"DirectWithoutRepeatAndErase", {ColourMode::Direct, true, true, false}},
-    {"Indexed256WithoutRepeatAndErase", {ColourMode::Indexed256, false, true, false}},
+    {"Palette", {ColourMode::Palette, true, true, true, true}},
+    {"Direct", {ColourMode::Direct, true, true, true, true}},
+    {"Indexed256", {ColourMode::Indexed256, false, true, true, true}},
+    {"DirectWithoutScrollRegions", {ColourMode::Direct, false, false, true, true}},
+    {"Ansi16", {ColourMode::Ansi16, false, true, true, true}},
+    {"DirectWithoutRepeatAndErase", {ColourMode::Direct, true, true, false, false}},
+    {"Indexed256WithoutRepeatAndErase", {ColourMode::Indexed256, false, true, false, false}},
+    {"Indexed256RepeatingAscii", {ColourMode::Indexed256, false, true, true, false}},
 };
 
 uint32_t Lcg(uint32_t& state)
@@ -264,7 +265,7 @@ TEST(PaletteFrames, EveryFadeStepEndsOutsideAnOsc)
     SavePalette();
     ShownScreen shown;
     ForgetShownScreen(shown);
-    EncoderSettings settings{ColourMode::Palette, false, true, false};
+    EncoderSettings settings{ColourMode::Palette, false, true, false, false};
     Bytes.Length = 0;
     EncodeFrame(shown, settings, VideoMemory, Dac, true, Bytes);
     int steps = 0;
@@ -384,10 +385,37 @@ TEST_P(RunSession, RunsAreDrawnShortAndShowRight)
     }
 }
 
+// tmux repeats only a glyph of one byte: a run of block characters is written out, a run of
+// letters still repeated.
+class AsciiRepeatSession : public EncoderSession {};
+
+TEST_P(AsciiRepeatSession, OnlyOneByteGlyphsAreRepeated)
+{
+    ClearScreen();
+    ShowFrame();
+    for (int column = 10; column < 40; ++column) {
+        VideoMemory[4 * RowBytes + column * 2] = 0xDB;
+        VideoMemory[4 * RowBytes + column * 2 + 1] = 0x1E;
+        VideoMemory[6 * RowBytes + column * 2] = 'x';
+        VideoMemory[6 * RowBytes + column * 2 + 1] = 0x1E;
+    }
+    ShowFrame();
+    std::string_view painted = OutputView(Bytes);
+    EXPECT_NE(painted.find("x\x1b[29b"), std::string_view::npos) << painted;
+    int blocks = 0;
+    for (size_t at = painted.find("\xe2\x96\x88"); at != std::string_view::npos; at = painted.find("\xe2\x96\x88", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 30) << painted;
+    for (uint64_t frame = 1; frame <= 64; ++frame)
+        headless::At(frame, [this] { ShowFrame(); });
+    FadeOut();
+}
+
 auto CaseName = [](const auto& info) { return std::string(info.param.Name); };
 INSTANTIATE_TEST_SUITE_P(Modes, EncoderSession, ::testing::ValuesIn(Cases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Modes, ScrollRegionSession, ::testing::ValuesIn(Cases, Cases + 3), CaseName);
 INSTANTIATE_TEST_SUITE_P(Modes, RunSession, ::testing::ValuesIn(Cases, Cases + 5), CaseName);
+INSTANTIATE_TEST_SUITE_P(Modes, AsciiRepeatSession, ::testing::ValuesIn(Cases + 7, Cases + 8), CaseName);
 
 class LeavingScreen : public ::testing::Test {
 protected:

@@ -164,6 +164,7 @@ TerminalCapabilities DecideCapabilities(const TerminalAnswers& answers, const Te
                                 answers.SynchronizedState <= 3;
     capabilities.ReportsRelease = answers.KeyboardFlagsAnswered;
     capabilities.RepeatAndErase = KnownToRepeatAndErase(answers, environment);
+    capabilities.RepeatWideGlyphs = capabilities.RepeatAndErase && !InsideMultiplexer(answers, environment);
     return capabilities;
 }
 

@@ -13,6 +13,7 @@
 // Runs of one cell are repeated (REP) and blank runs erased (ECH, in the pen's background) only
 // on terminals known to do both: xterm, kitty, foot, WezTerm, ghostty, VTE and tmux, as they name
 // themselves; never inside GNU screen, which erases in the default background unless told not to.
+// tmux repeats only a glyph of one byte (ASCII): the block and shade characters are written out.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,7 @@ struct TerminalCapabilities {
     bool Synchronized;
     bool ReportsRelease;  // the kitty keyboard protocol
     bool RepeatAndErase;  // REP and ECH, the latter in the pen's background
+    bool RepeatWideGlyphs;  // REP of a glyph longer than one byte in UTF-8
 };
 
 void ResetTerminalAnswers(TerminalAnswers& answers);

@@ -308,8 +308,9 @@ int DrawRun(ShownScreen& shown, const EncoderSettings& settings, const Frame& ta
             OutputBytes& out)
 {
     DrawnCell cell = target[row][column];
-    int run = settings.RepeatAndErase ? RunToDraw(target[row], shown.Cells[row], column) : 1;
     int glyphBytes = GlyphLength(CellGlyph(cell));
+    bool repeat = settings.RepeatAndErase && (glyphBytes == 1 || settings.RepeatWideGlyphs);
+    int run = repeat ? RunToDraw(target[row], shown.Cells[row], column) : 1;
     bool erase = run > 1 && CellIsBlank(cell) && EraseCellsLength(run) < run * glyphBytes &&
                  !ChangesFrom(target[row], shown.Cells[row], column + run);
     if (erase) {
