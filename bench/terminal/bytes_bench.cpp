@@ -2,8 +2,9 @@
 // makes: a one-row scroll, a page down, a fade step, a menu move. Two kinds of page: the intro
 // picture the reader carries (real art; the menu moves over the articles menu's picture), and
 // noise (every cell its own colours, the worst case). Then, for each colour mode with and without
-// repeat and erase: the median and largest fade step on the intro (its first and last 25 rows)
-// and on the main menu's picture, and the largest one-row scroll of the intro.
+// repeat and erase (and with tmux's repeat of one-byte glyphs only): the median and largest fade
+// step on the intro (its first and last 25 rows) and on the main menu's picture, and the largest
+// one-row scroll of the intro.
 // Run by hand: terminal_bytes_bench
 #include <algorithm>
 #include <cstdio>
@@ -138,10 +139,10 @@ void FadeSteps(const uint8_t* page, int* steps, int& count)
     FadeIn();
 }
 
-void ReportFades(const char* modeName, ColourMode mode, bool repeatAndErase)
+void ReportFades(const char* modeName, ColourMode mode, bool repeatAndErase, bool repeatWide)
 {
-    Settings = {mode, true, true, repeatAndErase, repeatAndErase};
-    std::printf("%-11s %-18s", modeName, repeatAndErase ? "repeat and erase" : "neither");
+    Settings = {mode, true, true, repeatAndErase, repeatWide};
+    std::printf("%-11s %-18s", modeName, !repeatAndErase ? "neither" : repeatWide ? "repeat and erase" : "ASCII repeat (tmux)");
     struct Page {
         const uint8_t* First;
         const uint8_t* Second;
@@ -194,10 +195,12 @@ int main()
     std::printf("\nbytes per step: fades of the intro (first and last 25 rows) and the main menu; one-row scrolls\n"
                 "%-11s %-18s  %-26s  %-26s\n", "mode", "runs", "intro", "main menu");
     for (bool repeatAndErase : {false, true}) {
-        ReportFades("palette", ColourMode::Palette, repeatAndErase);
-        ReportFades("24-bit", ColourMode::Direct, repeatAndErase);
-        ReportFades("256-colour", ColourMode::Indexed256, repeatAndErase);
-        ReportFades("16-colour", ColourMode::Ansi16, repeatAndErase);
+        ReportFades("palette", ColourMode::Palette, repeatAndErase, repeatAndErase);
+        ReportFades("24-bit", ColourMode::Direct, repeatAndErase, repeatAndErase);
+        ReportFades("256-colour", ColourMode::Indexed256, repeatAndErase, repeatAndErase);
+        ReportFades("16-colour", ColourMode::Ansi16, repeatAndErase, repeatAndErase);
     }
+    ReportFades("24-bit", ColourMode::Direct, true, false);
+    ReportFades("256-colour", ColourMode::Indexed256, true, false);
     return 0;
 }
