@@ -300,10 +300,9 @@ bool ChangesFrom(const DrawnCell* target, const DrawnCell* shown, int column)
 }
 
 // Draws the cell at column and the cells alike after it, with the cursor and the pen there;
-// returns the
-// column after them. A run is drawn as one glyph and a repeat of it, or, when it is blank and
-// nothing after it on the row changes, erased in the pen's background without moving the cursor;
-// either only where that is shorter than the glyphs themselves.
+// returns the column after them. A run is drawn as one glyph and a repeat of it, or, when it is
+// blank and nothing after it on the row changes, erased in the pen's background without moving
+// the cursor; either only where that is shorter than the glyphs themselves.
 int DrawRun(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, int row, int column,
             OutputBytes& out)
 {
