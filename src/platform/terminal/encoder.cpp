@@ -211,9 +211,15 @@ int RelativeMoveLength(const ShownScreen& shown, int column, int row)
 {
     int rows = row - shown.CursorRow;
     int columns = column - shown.CursorColumn;
-    int length = rows == 0 ? 0 : rows == 1 ? 1 : CursorStepLength(rows > 0 ? rows : -rows);
-    if (columns != 0)
-        length += column == 0 || columns == -1 ? 1 : CursorStepLength(columns > 0 ? columns : -columns);
+    int length = rows == 0   ? 0
+                 : rows == 1 ? int(Sequence::LineFeed.size())
+                             : CursorStepLength(rows > 0 ? rows : -rows);
+    if (column == 0 && columns != 0)
+        length += int(Sequence::CarriageReturn.size());
+    else if (columns == -1)
+        length += int(Sequence::Backspace.size());
+    else if (columns != 0)
+        length += CursorStepLength(columns > 0 ? columns : -columns);
     return length;
 }
 
