@@ -1,7 +1,12 @@
 // Bytes the terminal host writes per frame, from its encoder, for the screen changes the reader
 // makes: a one-row scroll, a page down, a fade step, a menu move. Two kinds of page: the intro
 // picture the reader carries (real art; the menu moves over the articles menu's picture), and
-// noise (every cell its own colours, the worst case). Run by hand: terminal_bytes_bench
+// noise (every cell its own colours, the worst case). Then, for each colour mode with and without
+// repeat and erase (and with tmux's repeat of one-byte glyphs only): the median and largest fade
+// step on the intro (its first and last 25 rows) and on the main menu's picture, and the largest
+// one-row scroll of the intro.
+// Run by hand: terminal_bytes_bench
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,8 +50,9 @@ void ShowImageFrom(int top, int topLine)
     std::memcpy(VideoMemory + top * RowBytes, Image + topLine * RowBytes, size_t(PageRows - top) * RowBytes);
 }
 
-// Average bytes of the frames that move a window of rows top..25 by step rows, over the image.
-double Scroll(int top, int step)
+// Average bytes of the frames that move a window of rows top..25 by step rows, over the image;
+// the largest of them into largest when asked.
+double Scroll(int top, int step, int* largest = nullptr)
 {
     headless::Reset();
     ForgetShownScreen(Shown);
@@ -58,7 +64,10 @@ double Scroll(int top, int step)
     int frames = 0;
     for (int line = step; line + height <= ImageRows; line += step, ++frames) {
         ShowImageFrom(top, line);
-        total += Encode();
+        int bytes = Encode();
+        total += bytes;
+        if (largest != nullptr)
+            *largest = std::max(*largest, bytes);
     }
     return double(total) / frames;
 }
@@ -114,9 +123,50 @@ double MenuMove()
     return double(total) / moves;
 }
 
+// Every step of a fade out and back in over a page, as the reader fades it; appends each step's
+// bytes to steps.
+void FadeSteps(const uint8_t* page, int* steps, int& count)
+{
+    headless::Reset();
+    InitConsole();
+    ForgetShownScreen(Shown);
+    std::memcpy(VideoMemory, page, PageBytes);
+    SavePalette();
+    Encode();
+    for (uint64_t frame = 1; frame <= 128; ++frame)
+        headless::At(frame, [&] { steps[count++] = Encode(); });
+    FadeOut();
+    FadeIn();
+}
+
+void ReportFades(const char* modeName, ColourMode mode, bool repeatAndErase, bool repeatWide)
+{
+    Settings = {mode, true, true, repeatAndErase, repeatWide};
+    std::printf("%-11s %-18s", modeName, !repeatAndErase ? "neither" : repeatWide ? "repeat and erase" : "ASCII repeat (tmux)");
+    struct Page {
+        const uint8_t* First;
+        const uint8_t* Second;
+    };
+    const Page pages[] = {{IntroImage, IntroImage + (ImageRows - PageRows) * RowBytes}, {MainMenuImage, nullptr}};
+    for (const Page& page : pages) {
+        static int steps[256];
+        int count = 0;
+        FadeSteps(page.First, steps, count);
+        if (page.Second != nullptr)
+            FadeSteps(page.Second, steps, count);
+        std::sort(steps, steps + count);
+        std::printf("  fade median %5d max %5d", steps[count / 2], steps[count - 1]);
+    }
+    MakeImage(false);
+    int largest = 0;
+    Scroll(9, 1, &largest);
+    Scroll(0, 1, &largest);
+    std::printf("  largest row scroll %5d\n", largest);
+}
+
 void Report(const char* page, const char* modeName, ColourMode mode)
 {
-    Settings = {mode, true, true};
+    Settings = {mode, true, true, true, true};
     double fadeIn = 0;
     int largest = 0;
     double fadeOut = FadeStep(fadeIn, largest);
@@ -139,8 +189,18 @@ int main()
         Report(page, "256-colour", ColourMode::Indexed256);
         Report(page, "16-colour", ColourMode::Ansi16);
     }
-    Settings = {ColourMode::Direct, true, false};
+    Settings = {ColourMode::Direct, true, false, true, true};
     MakeImage(false);
     std::printf("intro  24-bit without scroll regions: row scroll %6.0f\n", Scroll(9, 1));
+    std::printf("\nbytes per step: fades of the intro (first and last 25 rows) and the main menu; one-row scrolls\n"
+                "%-11s %-18s  %-26s  %-26s\n", "mode", "runs", "intro", "main menu");
+    for (bool repeatAndErase : {false, true}) {
+        ReportFades("palette", ColourMode::Palette, repeatAndErase, repeatAndErase);
+        ReportFades("24-bit", ColourMode::Direct, repeatAndErase, repeatAndErase);
+        ReportFades("256-colour", ColourMode::Indexed256, repeatAndErase, repeatAndErase);
+        ReportFades("16-colour", ColourMode::Ansi16, repeatAndErase, repeatAndErase);
+    }
+    ReportFades("24-bit", ColourMode::Direct, true, false);
+    ReportFades("256-colour", ColourMode::Indexed256, true, false);
     return 0;
 }

@@ -23,6 +23,7 @@ struct CapabilityCase {
     ColourMode Mode;
     bool Synchronized;
     bool ReportsRelease;
+    bool RepeatAndErase;
 };
 
 constexpr auto Automatic = ColourChoice::Automatic;
@@ -30,69 +31,74 @@ constexpr auto Automatic = ColourChoice::Automatic;
 const CapabilityCase Cases[] = {
     // Ten terminals as they answer under Xvfb (Debian 12), in their own environment.
     {"Xterm379", 16, ReadBack::Follows, "XTerm(379)", 41, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Palette, false, false},
+     ColourMode::Palette, false, false, true},
     {"Kitty0265", 16, ReadBack::Follows, "kitty(0.26.5)", 1, 0, 2, {"truecolor", "xterm-kitty", nullptr, nullptr, Automatic},
-     ColourMode::Palette, true, true},
+     ColourMode::Palette, true, true, true},
     {"Alacritty", 16, ReadBack::Follows, nullptr, 0, -1, -1, {"truecolor", "alacritty", nullptr, nullptr, Automatic},
-     ColourMode::Palette, false, false},
+     ColourMode::Palette, false, false, false},
     {"RxvtUnicode", 16, ReadBack::Follows, nullptr, 85, -1, -1, {nullptr, "rxvt-unicode-256color", nullptr, nullptr, Automatic},
-     ColourMode::Palette, false, false},
+     ColourMode::Palette, false, false, false},
     {"St", 16, ReadBack::Follows, nullptr, -1, -1, -1, {nullptr, "st-256color", nullptr, nullptr, Automatic},
-     ColourMode::Palette, false, false},
+     ColourMode::Palette, false, false, false},
     {"Mlterm", 16, ReadBack::Follows, nullptr, 24, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Palette, false, false},
+     ColourMode::Palette, false, false, false},
     {"Vte", 16, ReadBack::Follows, nullptr, 65, -1, 2, {"truecolor", "xterm-256color", nullptr, nullptr, Automatic},
-     ColourMode::Palette, true, false},
+     ColourMode::Palette, true, false, true},
     {"KonsoleKeepsItsColours", 16, ReadBack::KeepsOld, "Konsole 22.12.3", 1, -1, 2,
-     {"truecolor", "xterm-256color", nullptr, nullptr, Automatic}, ColourMode::Direct, true, false},
+     {"truecolor", "xterm-256color", nullptr, nullptr, Automatic}, ColourMode::Direct, true, false, false},
     {"TmuxInsideXterm", 16, ReadBack::Follows, "tmux 3.3a", 84, -1, -1,
-     {nullptr, "tmux-256color", "/tmp/tmux-0/default,1,0", nullptr, Automatic}, ColourMode::Indexed256, false, false},
+     {nullptr, "tmux-256color", "/tmp/tmux-0/default,1,0", nullptr, Automatic}, ColourMode::Indexed256, false, false, true},
     {"ScreenInsideXterm", 0, ReadBack::NotAsked, nullptr, 83, -1, -1, {nullptr, "screen", nullptr, "1.pts-0.host", Automatic},
-     ColourMode::Ansi16, false, false},
+     ColourMode::Ansi16, false, false, false},
     // The palette needs every colour answered, the read-back, and no multiplexer in between.
     {"FifteenColoursAnswered", 15, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "xterm-256color", nullptr, nullptr, Automatic},
-     ColourMode::Indexed256, false, false},
+     ColourMode::Indexed256, false, false, false},
     {"ReadBackNotAnswered", 16, ReadBack::NotAsked, nullptr, -1, -1, -1, {"24bit", "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Direct, false, false},
+     ColourMode::Direct, false, false, false},
     {"TmuxFromItsVariableOnly", 16, ReadBack::Follows, nullptr, -1, -1, -1, {nullptr, "xterm-256color", "/tmp/t,1,0", nullptr, Automatic},
-     ColourMode::Indexed256, false, false},
+     ColourMode::Indexed256, false, false, false},
     {"ScreenFromTermOverSsh", 16, ReadBack::Follows, nullptr, -1, -1, -1, {nullptr, "screen.xterm-256color", nullptr, nullptr, Automatic},
-     ColourMode::Indexed256, false, false},
+     ColourMode::Indexed256, false, false, false},
     {"TmuxFromItsName", 16, ReadBack::Follows, "tmux 3.4", -1, -1, -1, {"truecolor", "xterm-256color", nullptr, nullptr, Automatic},
-     ColourMode::Direct, false, false},
+     ColourMode::Direct, false, false, true},
     // Without a palette: 24-bit, then 256, then 16.
     {"NothingAnswered", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Ansi16, false, false},
+     ColourMode::Ansi16, false, false, false},
     {"NoEnvironment", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, nullptr, nullptr, nullptr, Automatic},
-     ColourMode::Ansi16, false, false},
+     ColourMode::Ansi16, false, false, false},
     {"LinuxConsole", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "linux", nullptr, nullptr, Automatic},
-     ColourMode::Ansi16, false, false},
+     ColourMode::Ansi16, false, false, false},
     {"Term256", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "xterm-256color", nullptr, nullptr, Automatic},
-     ColourMode::Indexed256, false, false},
+     ColourMode::Indexed256, false, false, false},
     {"DirectTerminfo", 0, ReadBack::NotAsked, nullptr, -1, -1, -1, {nullptr, "xterm-direct", nullptr, nullptr, Automatic},
-     ColourMode::Direct, false, false},
+     ColourMode::Direct, false, false, false},
     {"VteOverSshWithoutColorterm", 0, ReadBack::NotAsked, nullptr, 65, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Direct, false, false},
+     ColourMode::Direct, false, false, true},
     {"XtermWithColourOpsOff", 0, ReadBack::NotAsked, "XTerm(379)", 41, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Indexed256, false, false},
+     ColourMode::Indexed256, false, false, true},
     {"WezTermByName", 0, ReadBack::NotAsked, "WezTerm 20230712", 1, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Direct, false, false},
+     ColourMode::Direct, false, false, true},
     // The reader's choice wins over everything.
     {"ChosenPaletteWithoutAnswers", 0, ReadBack::NotAsked, nullptr, -1, -1, -1,
-     {nullptr, "xterm", nullptr, nullptr, ColourChoice::Palette}, ColourMode::Palette, false, false},
+     {nullptr, "xterm", nullptr, nullptr, ColourChoice::Palette}, ColourMode::Palette, false, false, false},
     {"Chosen24BitInsideScreen", 0, ReadBack::NotAsked, nullptr, 83, -1, -1,
-     {nullptr, "screen", nullptr, "1.x", ColourChoice::Direct}, ColourMode::Direct, false, false},
+     {nullptr, "screen", nullptr, "1.x", ColourChoice::Direct}, ColourMode::Direct, false, false, false},
     {"Chosen256OverPalette", 16, ReadBack::Follows, "XTerm(379)", 41, -1, -1,
-     {nullptr, "xterm", nullptr, nullptr, ColourChoice::Indexed256}, ColourMode::Indexed256, false, false},
+     {nullptr, "xterm", nullptr, nullptr, ColourChoice::Indexed256}, ColourMode::Indexed256, false, false, true},
     {"Chosen16OverTrueColour", 16, ReadBack::Follows, nullptr, -1, -1, -1,
-     {"truecolor", "xterm-256color", nullptr, nullptr, ColourChoice::Ansi16}, ColourMode::Ansi16, false, false},
+     {"truecolor", "xterm-256color", nullptr, nullptr, ColourChoice::Ansi16}, ColourMode::Ansi16, false, false, false},
     // Synchronized output and key releases.
     {"SynchronizedAlwaysSet", 0, ReadBack::NotAsked, nullptr, -1, -1, 3, {nullptr, "foot", nullptr, nullptr, Automatic},
-     ColourMode::Ansi16, true, false},
+     ColourMode::Ansi16, true, false, false},
     {"SynchronizedUnknown", 0, ReadBack::NotAsked, nullptr, -1, -1, 0, {nullptr, "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Ansi16, false, false},
+     ColourMode::Ansi16, false, false, false},
     {"SynchronizedAlwaysReset", 0, ReadBack::NotAsked, nullptr, -1, -1, 4, {nullptr, "xterm", nullptr, nullptr, Automatic},
-     ColourMode::Ansi16, false, false},
+     ColourMode::Ansi16, false, false, false},
+    // Repeat and erase only where the terminal is known to have them, never inside GNU screen.
+    {"XtermNameThroughScreen", 0, ReadBack::NotAsked, "XTerm(379)", 83, -1, -1, {nullptr, "screen", nullptr, "1.x", Automatic},
+     ColourMode::Indexed256, false, false, false},
+    {"FootByName", 0, ReadBack::NotAsked, "foot(1.13.1)", 1, -1, -1, {nullptr, "foot", nullptr, nullptr, Automatic},
+     ColourMode::Direct, false, false, true},
 };
 
 class Capabilities : public ::testing::TestWithParam<CapabilityCase> {};
@@ -142,10 +148,33 @@ TEST_P(Capabilities, AreDecidedFromAnswersAndEnvironment)
     EXPECT_EQ(int(decided.Mode), int(c.Mode));
     EXPECT_EQ(decided.Synchronized, c.Synchronized);
     EXPECT_EQ(decided.ReportsRelease, c.ReportsRelease);
+    EXPECT_EQ(decided.RepeatAndErase, c.RepeatAndErase);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Capabilities, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(RepeatAndErase, TmuxRepeatsOnlyOneByteGlyphs)
+{
+    struct Named {
+        const char* Name;
+        uint32_t Type;
+        const char* Tmux;
+        bool Wide;
+    };
+    const Named terminals[] = {{"XTerm(379)", 41, nullptr, true}, {"tmux 3.3a", 84, "/tmp/tmux-0/default,1,0", false}};
+    for (const Named& terminal : terminals) {
+        TerminalAnswers answers;
+        ResetTerminalAnswers(answers);
+        InputEvent name = Reply(InputKind::TerminalNameReply, 0);
+        name.Text = terminal.Name;
+        NoteTerminalAnswer(answers, name);
+        NoteTerminalAnswer(answers, Reply(InputKind::SecondaryAttributesReply, terminal.Type));
+        TerminalCapabilities decided = DecideCapabilities(answers, {nullptr, "xterm-256color", terminal.Tmux, nullptr, Automatic});
+        EXPECT_TRUE(decided.RepeatAndErase) << terminal.Name;
+        EXPECT_EQ(decided.RepeatWideGlyphs, terminal.Wide) << terminal.Name;
+    }
+}
 
 TEST(TerminalAnswers, KeepTheReportedPaletteForRestoringIt)
 {

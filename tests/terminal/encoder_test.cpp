@@ -11,6 +11,7 @@
 #include "platform/pc.h"
 #include "platform/cp437.h"
 #include "platform/terminal/encoder.h"
+#include "platform/terminal/sequences.h"
 #include "vterm_peer.h"
 
 namespace {
@@ -27,11 +28,14 @@ struct EncoderCase {
 };
 
 const EncoderCase Cases[] = {
-    {"Palette", {ColourMode::Palette, true, true}},
-    {"Direct", {ColourMode::Direct, true, true}},
-    {"Indexed256", {ColourMode::Indexed256, false, true}},
-    {"DirectWithoutScrollRegions", {ColourMode::Direct, false, false}},
-    {"Ansi16", {ColourMode::Ansi16, false, true}},
+    {"Palette", {ColourMode::Palette, true, true, true, true}},
+    {"Direct", {ColourMode::Direct, true, true, true, true}},
+    {"Indexed256", {ColourMode::Indexed256, false, true, true, true}},
+    {"DirectWithoutScrollRegions", {ColourMode::Direct, false, false, true, true}},
+    {"Ansi16", {ColourMode::Ansi16, false, true, true, true}},
+    {"DirectWithoutRepeatAndErase", {ColourMode::Direct, true, true, false, false}},
+    {"Indexed256WithoutRepeatAndErase", {ColourMode::Indexed256, false, true, false, false}},
+    {"Indexed256RepeatingAscii", {ColourMode::Indexed256, false, true, true, false}},
 };
 
 uint32_t Lcg(uint32_t& state)
@@ -149,7 +153,8 @@ protected:
                 int background = attribute >> 4 & 7;
                 int foreground = (attribute & 0x80) != 0 && !blinkVisible ? background : attribute & 15;
                 char32_t glyph = IsBlankGlyph(character) ? U' ' : Cp437ToUnicode[character];
-                bool glyphRight = cell.Glyph == glyph || (IsBlankGlyph(character) && cell.Glyph == 0xA0);
+                // An erased cell (glyph 0) is blank too; its background is checked below.
+                bool glyphRight = cell.Glyph == glyph || (IsBlankGlyph(character) && (cell.Glyph == 0xA0 || cell.Glyph == 0));
                 // A blank shows no foreground; every colour that shows is never the terminal's
                 // default, which a palette change would not reach.
                 bool backgroundRight = !cell.DefaultBackground &&
@@ -260,7 +265,7 @@ TEST(PaletteFrames, EveryFadeStepEndsOutsideAnOsc)
     SavePalette();
     ShownScreen shown;
     ForgetShownScreen(shown);
-    EncoderSettings settings{ColourMode::Palette, false, true};
+    EncoderSettings settings{ColourMode::Palette, false, true, false, false};
     Bytes.Length = 0;
     EncodeFrame(shown, settings, VideoMemory, Dac, true, Bytes);
     int steps = 0;
@@ -328,9 +333,89 @@ TEST_P(EncoderSession, AnythingOnTheTerminalIsPaintedOverOnceForgotten)
     EXPECT_EQ(ShowFrame(), 0) << "nothing changed, so nothing is sent";
 }
 
+// Runs of cells alike, each painted on a black page and then faded out: the frame that paints it
+// uses the economy named, and libvterm shows the right page after every frame.
+struct RunCase {
+    const char* Name;
+    int Row;
+    int FirstColumn;
+    int LastColumn;
+    const char* Text;  // cycled over the run
+    uint8_t Attribute;
+    const char* Expected;  // what the painting frame holds: a sequence, or the run's text in one pen
+    int MostBytes;         // in the 16-colour mode, without synchronized output
+};
+
+const RunCase Runs[] = {
+    {"RepeatedGlyph", 3, 10, 59, "\xDB", 0x1E, "\x1b[49b", 24},
+    {"BlankRunEndingTheRow", 5, 20, 79, " ", 0x40, "\x1b[60X", 22},
+    {"BlankRunBeforeMore", 7, 0, 39, "                                       x", 0x20, " \x1b[38b", 24},
+    {"OneColourRun", 9, 4, 28, "colour runs share a pen", 0x1E, "colour runs share a penco", 48},
+};
+
+class RunSession : public EncoderSession {};
+
+TEST_P(RunSession, RunsAreDrawnShortAndShowRight)
+{
+    const EncoderSettings& settings = GetParam().Settings;
+    // The longer colour arguments of 24-bit and 256 colours, and the synchronized-output marks.
+    int extraBytes = settings.Mode == ColourMode::Direct ? 36 : settings.Mode == ColourMode::Indexed256 ? 16 : 0;
+    if (settings.Synchronized)
+        extraBytes += int(Sequence::BeginSynchronized.size() + Sequence::EndSynchronized.size());
+    for (const RunCase& run : Runs) {
+        SCOPED_TRACE(run.Name);
+        headless::Reset();
+        InitConsole();
+        ClearScreen();
+        SavePalette();
+        ShowFrame();
+        size_t length = std::strlen(run.Text);
+        for (int column = run.FirstColumn; column <= run.LastColumn; ++column) {
+            VideoMemory[run.Row * RowBytes + column * 2] = uint8_t(run.Text[size_t(column - run.FirstColumn) % length]);
+            VideoMemory[run.Row * RowBytes + column * 2 + 1] = run.Attribute;
+        }
+        int bytes = ShowFrame();
+        std::string_view painted = OutputView(Bytes);
+        EXPECT_NE(painted.find(run.Expected), std::string_view::npos) << painted;
+        EXPECT_LE(bytes, run.MostBytes + extraBytes) << painted;
+        for (uint64_t frame = 1; frame <= 64; ++frame)
+            headless::At(frame, [this] { ShowFrame(); });
+        FadeOut();
+        ShowFrame();
+    }
+}
+
+// tmux repeats only a glyph of one byte: a run of block characters is written out, a run of
+// letters still repeated.
+class AsciiRepeatSession : public EncoderSession {};
+
+TEST_P(AsciiRepeatSession, OnlyOneByteGlyphsAreRepeated)
+{
+    ClearScreen();
+    ShowFrame();
+    for (int column = 10; column < 40; ++column) {
+        VideoMemory[4 * RowBytes + column * 2] = 0xDB;
+        VideoMemory[4 * RowBytes + column * 2 + 1] = 0x1E;
+        VideoMemory[6 * RowBytes + column * 2] = 'x';
+        VideoMemory[6 * RowBytes + column * 2 + 1] = 0x1E;
+    }
+    ShowFrame();
+    std::string_view painted = OutputView(Bytes);
+    EXPECT_NE(painted.find("x\x1b[29b"), std::string_view::npos) << painted;
+    int blocks = 0;
+    for (size_t at = painted.find("\xe2\x96\x88"); at != std::string_view::npos; at = painted.find("\xe2\x96\x88", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 30) << painted;
+    for (uint64_t frame = 1; frame <= 64; ++frame)
+        headless::At(frame, [this] { ShowFrame(); });
+    FadeOut();
+}
+
 auto CaseName = [](const auto& info) { return std::string(info.param.Name); };
 INSTANTIATE_TEST_SUITE_P(Modes, EncoderSession, ::testing::ValuesIn(Cases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Modes, ScrollRegionSession, ::testing::ValuesIn(Cases, Cases + 3), CaseName);
+INSTANTIATE_TEST_SUITE_P(Modes, RunSession, ::testing::ValuesIn(Cases, Cases + 5), CaseName);
+INSTANTIATE_TEST_SUITE_P(Modes, AsciiRepeatSession, ::testing::ValuesIn(Cases + 7, Cases + 8), CaseName);
 
 class LeavingScreen : public ::testing::Test {
 protected:

@@ -17,6 +17,10 @@ constexpr std::string_view DirectColourNames[] = {"kitty", "WezTerm", "foot", "g
 // DA2 terminal types: VTE draws 24-bit colour; xterm, tmux and urxvt have the 256 colours.
 constexpr uint32_t VteType = 65;
 constexpr uint32_t Indexed256Types[] = {41, 84, 85};
+// Terminals known to repeat a glyph (REP) and erase in the pen's background (ECH), by XTVERSION
+// and by DA2 type (xterm, VTE, tmux).
+constexpr std::string_view RepeatAndEraseNames[] = {"XTerm", "kitty", "foot", "WezTerm", "ghostty", "tmux"};
+constexpr uint32_t RepeatAndEraseTypes[] = {41, 65, 84};
 constexpr uint32_t ScreenType = 83;
 constexpr uint32_t TmuxType = 84;
 
@@ -42,6 +46,21 @@ bool NamedIndexed256(const TerminalAnswers& answers)
     if (StartsWith(answers.TerminalName, "XTerm") || StartsWith(answers.TerminalName, "tmux"))
         return true;
     for (uint32_t type : Indexed256Types)
+        if (answers.SecondaryAttributesAnswered && answers.TerminalType == type)
+            return true;
+    return false;
+}
+
+bool KnownToRepeatAndErase(const TerminalAnswers& answers, const TerminalEnvironment& environment)
+{
+    bool insideScreen = (environment.Screen != nullptr && environment.Screen[0] != 0) ||
+                        (answers.SecondaryAttributesAnswered && answers.TerminalType == ScreenType);
+    if (insideScreen)
+        return false;
+    for (std::string_view name : RepeatAndEraseNames)
+        if (StartsWith(answers.TerminalName, name))
+            return true;
+    for (uint32_t type : RepeatAndEraseTypes)
         if (answers.SecondaryAttributesAnswered && answers.TerminalType == type)
             return true;
     return false;
@@ -144,6 +163,8 @@ TerminalCapabilities DecideCapabilities(const TerminalAnswers& answers, const Te
     capabilities.Synchronized = answers.SynchronizedAnswered && answers.SynchronizedState >= 1 &&
                                 answers.SynchronizedState <= 3;
     capabilities.ReportsRelease = answers.KeyboardFlagsAnswered;
+    capabilities.RepeatAndErase = KnownToRepeatAndErase(answers, environment);
+    capabilities.RepeatWideGlyphs = capabilities.RepeatAndErase && !InsideMultiplexer(answers, environment);
     return capabilities;
 }
 

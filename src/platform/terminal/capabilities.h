@@ -9,6 +9,11 @@
 //   256      TERM says 256color, or the terminal's answers name one that has the 256 colours
 //   16       everything else (plain TERM=screen, the Linux console): the nearest ANSI colour
 // EMAG_COLOURS=palette|24bit|256|16 chooses the mode instead.
+//
+// Runs of one cell are repeated (REP) and blank runs erased (ECH, in the pen's background) only
+// on terminals known to do both: xterm, kitty, foot, WezTerm, ghostty, VTE and tmux, as they name
+// themselves; never inside GNU screen, which erases in the default background unless told not to.
+// tmux repeats only a glyph of one byte (ASCII): the block and shade characters are written out.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +59,8 @@ struct TerminalCapabilities {
     ColourMode Mode;
     bool Synchronized;
     bool ReportsRelease;  // the kitty keyboard protocol
+    bool RepeatAndErase;  // REP and ECH, the latter in the pen's background
+    bool RepeatWideGlyphs;  // REP of a glyph longer than one byte in UTF-8
 };
 
 void ResetTerminalAnswers(TerminalAnswers& answers);

@@ -205,6 +205,46 @@ bool DrawsWithPen(const ShownScreen& shown, DrawnCell cell)
            (CellIsBlank(cell) || CellForeground(cell) == shown.PenForeground);
 }
 
+// A move from the cursor's known cell by rows and then columns: a line feed a row down, a
+// carriage return to the first column, a backspace a column back, steps elsewhere.
+int RelativeMoveLength(const ShownScreen& shown, int column, int row)
+{
+    int rows = row - shown.CursorRow;
+    int columns = column - shown.CursorColumn;
+    int length = rows == 0   ? 0
+                 : rows == 1 ? int(Sequence::LineFeed.size())
+                             : CursorStepLength(rows > 0 ? rows : -rows);
+    if (column == 0 && columns != 0)
+        length += int(Sequence::CarriageReturn.size());
+    else if (columns == -1)
+        length += int(Sequence::Backspace.size());
+    else if (columns != 0)
+        length += CursorStepLength(columns > 0 ? columns : -columns);
+    return length;
+}
+
+void AppendRelativeMove(OutputBytes& out, const ShownScreen& shown, int column, int row)
+{
+    int rows = row - shown.CursorRow;
+    int columns = column - shown.CursorColumn;
+    if (rows == 1)
+        AppendBytes(out, Sequence::LineFeed);
+    else if (rows > 0)
+        AppendCursorDown(out, rows);
+    else if (rows < 0)
+        AppendCursorUp(out, -rows);
+    if (columns == 0)
+        return;
+    if (column == 0)
+        AppendBytes(out, Sequence::CarriageReturn);
+    else if (columns == -1)
+        AppendBytes(out, Sequence::Backspace);
+    else if (columns > 0)
+        AppendCursorForward(out, columns);
+    else
+        AppendCursorBack(out, -columns);
+}
+
 // Moves the cursor to a cell on its row: over a short gap of cells that are already right it
 // writes them again when that is shorter than a cursor move.
 void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, OutputBytes& out)
@@ -223,6 +263,9 @@ void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, Ou
         } else {
             AppendCursorForward(out, gap);
         }
+    } else if (shown.CursorRow >= 0 && shown.CursorColumn >= 0 &&
+               RelativeMoveLength(shown, column, row) < CursorToLength(column, row)) {
+        AppendRelativeMove(out, shown, column, row);
     } else {
         AppendCursorTo(out, column, row);
     }
@@ -242,24 +285,131 @@ void EncodePalette(ShownScreen& shown, const DacEntry* dac, OutputBytes& out)
     }
 }
 
-void EncodeCells(ShownScreen& shown, ColourMode mode, const Frame& target, OutputBytes& out)
+// How many cells from column on the target draws as this one, less those at the end of the run
+// that the terminal shows already.
+int RunToDraw(const DrawnCell* target, const DrawnCell* shown, int column)
+{
+    int end = column + 1;
+    while (end < PageColumns && target[end] == target[column])
+        ++end;
+    while (end - 1 > column && target[end - 1] == shown[end - 1])
+        --end;
+    return end - column;
+}
+
+bool ChangesFrom(const DrawnCell* target, const DrawnCell* shown, int column)
+{
+    for (; column < PageColumns; ++column)
+        if (target[column] != shown[column])
+            return true;
+    return false;
+}
+
+// Draws the cell at column and the cells alike after it, with the cursor and the pen there;
+// returns the column after them. A run is drawn as one glyph and a repeat of it, or, when it is
+// blank and nothing after it on the row changes, erased in the pen's background without moving
+// the cursor; either only where that is shorter than the glyphs themselves.
+int DrawRun(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, int row, int column,
+            OutputBytes& out)
+{
+    DrawnCell cell = target[row][column];
+    int glyphBytes = GlyphLength(CellGlyph(cell));
+    bool repeat = settings.RepeatAndErase && (glyphBytes == 1 || settings.RepeatWideGlyphs);
+    int run = repeat ? RunToDraw(target[row], shown.Cells[row], column) : 1;
+    bool erase = run > 1 && CellIsBlank(cell) && EraseCellsLength(run) < run * glyphBytes &&
+                 !ChangesFrom(target[row], shown.Cells[row], column + run);
+    if (erase) {
+        AppendEraseCells(out, run);
+    } else {
+        AppendGlyph(out, CellGlyph(cell));
+        if (run > 1 && RepeatGlyphLength(run - 1) < (run - 1) * glyphBytes)
+            AppendRepeatGlyph(out, run - 1);
+        else
+            run = 1;
+    }
+    for (int c = column; c < column + run; ++c)
+        shown.Cells[row][c] = cell;
+    // At the last column the terminal's cursor stays put (autowrap is off) or waits to wrap;
+    // either way it is not where counting says.
+    if (!erase)
+        shown.CursorColumn = column + run < PageColumns ? column + run : -1;
+    return column + run;
+}
+
+// Row by row, left to right: where colours are short (palette slots), a colour change costs
+// less than the cursor moves that drawing by colour would take.
+void EncodeCellsInRows(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, OutputBytes& out)
 {
     for (int row = 0; row < PageRows; ++row) {
         if (RowsEqual(target[row], shown.Cells[row]))
             continue;
-        for (int column = 0; column < PageColumns; ++column) {
-            DrawnCell cell = target[row][column];
-            if (cell == shown.Cells[row][column])
+        int column = 0;
+        while (column < PageColumns) {
+            if (target[row][column] == shown.Cells[row][column]) {
+                ++column;
                 continue;
+            }
             MoveCursor(shown, target, column, row, out);
-            SetPen(shown, mode, cell, out);
-            AppendGlyph(out, CellGlyph(cell));
-            shown.Cells[row][column] = cell;
-            // At the last column the terminal's cursor stays put (autowrap is off) or waits to
-            // wrap; either way it is not where counting says.
-            shown.CursorColumn = column + 1 < PageColumns ? column + 1 : -1;
+            SetPen(shown, settings.Mode, target[row][column], out);
+            column = DrawRun(shown, settings, target, row, column, out);
         }
     }
+}
+
+// The cell whose colours the next pen takes: the first one still to draw or, when that is blank
+// and shows no foreground, the first glyph still to draw on the same background, so that the
+// pass draws both.
+DrawnCell PenCellFrom(const ShownScreen& shown, const Frame& target, int firstRow, int firstColumn)
+{
+    DrawnCell first = target[firstRow][firstColumn];
+    if (!CellIsBlank(first))
+        return first;
+    for (int row = firstRow; row < PageRows; ++row) {
+        for (int column = row == firstRow ? firstColumn : 0; column < PageColumns; ++column) {
+            DrawnCell cell = target[row][column];
+            if (cell != shown.Cells[row][column] && !CellIsBlank(cell) && CellBackground(cell) == CellBackground(first))
+                return cell;
+        }
+    }
+    return first;
+}
+
+// Colour by colour: every cell still to draw in the pen of the first one, then the next pen.
+// A 24-bit or 256-colour argument is three to five times a cursor move, and a fade changes
+// the colours of whole pictures, whose cells share a few colours.
+void EncodeCellsByPen(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, OutputBytes& out)
+{
+    int firstRow = 0;
+    for (;;) {
+        while (firstRow < PageRows && RowsEqual(target[firstRow], shown.Cells[firstRow]))
+            ++firstRow;
+        if (firstRow == PageRows)
+            return;
+        int firstColumn = 0;
+        while (target[firstRow][firstColumn] == shown.Cells[firstRow][firstColumn])
+            ++firstColumn;
+        SetPen(shown, settings.Mode, PenCellFrom(shown, target, firstRow, firstColumn), out);
+        for (int row = firstRow; row < PageRows; ++row) {
+            int column = row == firstRow ? firstColumn : 0;
+            while (column < PageColumns) {
+                DrawnCell cell = target[row][column];
+                if (cell == shown.Cells[row][column] || !DrawsWithPen(shown, cell)) {
+                    ++column;
+                    continue;
+                }
+                MoveCursor(shown, target, column, row, out);
+                column = DrawRun(shown, settings, target, row, column, out);
+            }
+        }
+    }
+}
+
+void EncodeCells(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, OutputBytes& out)
+{
+    if (settings.Mode == ColourMode::Direct || settings.Mode == ColourMode::Indexed256)
+        EncodeCellsByPen(shown, settings, target, out);
+    else
+        EncodeCellsInRows(shown, settings, target, out);
 }
 
 }  // namespace
@@ -337,7 +487,7 @@ void EncodeFrame(ShownScreen& shown, const EncoderSettings& settings, const uint
         if (scroll.Benefit >= MinimumRowsSavedByScroll)
             ApplyScroll(shown, scroll, out);
     }
-    EncodeCells(shown, settings.Mode, target, out);
+    EncodeCells(shown, settings, target, out);
     if (out.Length == paletteEnd && paletteEnd != bracketOpen)
         AppendBytes(out, Sequence::Repaint);
     if (out.Length == bracketOpen)

@@ -38,6 +38,8 @@ struct EncoderSettings {
     ColourMode Mode;
     bool Synchronized;   // bracket each frame with synchronized-output mode 2026
     bool ScrollRegions;  // shift rows with a scroll region where that is cheaper
+    bool RepeatAndErase;  // draw runs of one cell with REP, and blank runs that end a row's changes with ECH
+    bool RepeatWideGlyphs;  // REP repeats a glyph of more than one byte too (tmux repeats only ASCII)
 };
 
 // Nothing known: the next frame redraws every cell and sets every slot.

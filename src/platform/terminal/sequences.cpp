@@ -16,6 +16,14 @@ void AppendCsiNumber(OutputBytes& out, int number, std::string_view final)
     AppendBytes(out, final);
 }
 
+int DigitCount(int number)
+{
+    int count = 1;
+    for (; number >= 10; number /= 10)
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 void AppendCursorTo(OutputBytes& out, int column, int row)
@@ -39,6 +47,42 @@ void AppendCursorForward(OutputBytes& out, int columns)
         AppendCsiNumber(out, columns, "C");
 }
 
+void AppendCursorBack(OutputBytes& out, int columns)
+{
+    if (columns == 1)
+        AppendBytes(out, "\x1b[D");
+    else
+        AppendCsiNumber(out, columns, "D");
+}
+
+void AppendCursorUp(OutputBytes& out, int rows)
+{
+    if (rows == 1)
+        AppendBytes(out, "\x1b[A");
+    else
+        AppendCsiNumber(out, rows, "A");
+}
+
+void AppendCursorDown(OutputBytes& out, int rows)
+{
+    if (rows == 1)
+        AppendBytes(out, "\x1b[B");
+    else
+        AppendCsiNumber(out, rows, "B");
+}
+
+int CursorToLength(int column, int row)
+{
+    int length = 3;
+    if (row != 0 || column != 0)
+        length += DigitCount(row + 1);
+    if (column != 0)
+        length += 1 + DigitCount(column + 1);
+    return length;
+}
+
+int CursorStepLength(int count) { return count == 1 ? 3 : 3 + DigitCount(count); }
+
 void AppendScrollRegion(OutputBytes& out, int top, int bottom)
 {
     AppendBytes(out, "\x1b[");
@@ -51,6 +95,14 @@ void AppendScrollRegion(OutputBytes& out, int top, int bottom)
 void AppendScrollUp(OutputBytes& out, int rows) { AppendCsiNumber(out, rows, "S"); }
 
 void AppendScrollDown(OutputBytes& out, int rows) { AppendCsiNumber(out, rows, "T"); }
+
+void AppendRepeatGlyph(OutputBytes& out, int times) { AppendCsiNumber(out, times, "b"); }
+
+void AppendEraseCells(OutputBytes& out, int cells) { AppendCsiNumber(out, cells, "X"); }
+
+int RepeatGlyphLength(int times) { return 3 + DigitCount(times); }
+
+int EraseCellsLength(int cells) { return 3 + DigitCount(cells); }
 
 void AppendSgrSlot(OutputBytes& out, uint32_t slot, bool background)
 {

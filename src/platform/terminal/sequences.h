@@ -3,8 +3,12 @@
 //   CSI = ESC [   OSC = ESC ]   ST = ESC backslash
 //   CSI ? 1049 h/l   alternate screen (with saved cursor)     CSI ? 25 h/l   cursor shown/hidden
 //   CSI ? 7 h/l      autowrap                                 CSI ? 2026 h/l synchronized output
-//   CSI n ; m H      cursor to row n, column m (1-based)      CSI n C        cursor n columns on
+//   CSI n ; m H      cursor to row n, column m (1-based)      CSI n C / D    cursor n columns on / back
+//   CSI n A / B      cursor n rows up / down                  CR / LF / BS   cursor to column 1 / a row
+//                                                                            down / a column back
 //   CSI t ; b r      scroll region rows t..b; CSI r resets it  CSI n S / T    scroll up / down
+//   CSI n b          repeat the glyph just written n times    CSI n X        erase n cells from the
+//                    (REP)                                                   cursor in the pen's background (ECH)
 //   CSI ... m        colours: 30-37 90-97 foreground, 40-47 100-107 background, 38;2;r;g;b and
 //                    38;5;n (48 for the background), 39 and 49 the terminal's own; 0 resets all
 //   OSC 4 ; n ; ? ST  query palette slot n; OSC 4 ; n ; rgb:rr/gg/bb ST sets it; OSC 104 ; n ST resets
@@ -45,6 +49,10 @@ inline constexpr std::string_view QueryKeyboardFlags = "\x1b[?u";
 inline constexpr std::string_view PopKeyboardFlags = "\x1b[<u";
 inline constexpr std::string_view StringTerminator = "\x1b\\";
 inline constexpr std::string_view NewLine = "\r\n";
+inline constexpr std::string_view CarriageReturn = "\r";
+// Output is raw (no newline translation), and the page's rows end above the last one.
+inline constexpr std::string_view LineFeed = "\n";
+inline constexpr std::string_view Backspace = "\b";
 }  // namespace Sequence
 
 // SGR colour parameters.
@@ -61,9 +69,20 @@ inline constexpr uint32_t KeyboardFlagsWanted = 1 | 2 | 8;
 
 void AppendCursorTo(OutputBytes& out, int column, int row);  // 0-based
 void AppendCursorForward(OutputBytes& out, int columns);
+void AppendCursorBack(OutputBytes& out, int columns);
+void AppendCursorUp(OutputBytes& out, int rows);
+void AppendCursorDown(OutputBytes& out, int rows);
+// Their lengths in bytes, for choosing the shortest move: to a cell, and n cells or rows on.
+int CursorToLength(int column, int row);
+int CursorStepLength(int count);
 void AppendScrollRegion(OutputBytes& out, int top, int bottom);  // 0-based rows, inclusive
 void AppendScrollUp(OutputBytes& out, int rows);
 void AppendScrollDown(OutputBytes& out, int rows);
+void AppendRepeatGlyph(OutputBytes& out, int times);
+void AppendEraseCells(OutputBytes& out, int cells);  // the cursor stays where it is
+// Their lengths in bytes, for choosing the shorter way to draw a run.
+int RepeatGlyphLength(int times);
+int EraseCellsLength(int cells);
 // One colour parameter of an SGR sequence: an ANSI palette slot 0-15, a 24-bit 0xRRGGBB colour,
 // or an index of the 256-colour set.
 void AppendSgrSlot(OutputBytes& out, uint32_t slot, bool background);

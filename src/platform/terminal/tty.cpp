@@ -615,7 +615,8 @@ void HostStart()
     Ask(Answers);
     Capabilities = DecideCapabilities(Answers, {std::getenv("COLORTERM"), std::getenv("TERM"), std::getenv("TMUX"),
                                                 std::getenv("STY"), Choice});
-    Settings = {Capabilities.Mode, Capabilities.Synchronized, true};
+    Settings = {Capabilities.Mode, Capabilities.Synchronized, true, Capabilities.RepeatAndErase,
+                Capabilities.RepeatWideGlyphs};
     Timing.ReportsRelease = Capabilities.ReportsRelease;
     TakeTerminal();
     RestartClock();
