@@ -33,7 +33,6 @@
 namespace {
 
 constexpr uint64_t NanosecondsPerMillisecond = 1'000'000;
-constexpr int ClassicHeight = ScreenWidth * 3 / 4;  // a 4:3 monitor shows the 400 lines this tall
 
 SDL_Window* Window;
 DrawingPath Path;
@@ -46,12 +45,7 @@ SDL_Surface* WindowSurface;  // the surface path's; taken again when the window'
 Rgb Pixels[ScreenWidth * ScreenHeight];
 Rgb* Picture = Pixels;
 int PicturePitch = ScreenWidth;
-uint8_t DrawnCells[PageBytes];
-Rgb DrawnColours[16];
-bool DrawnBlinkVisible;
-int DrawnCursorCell = -1;
-uint16_t DrawnCursorShape;
-bool DrawnOnce;
+DrawnPage Drawn;
 uint64_t DrawnFrame;
 bool WholeWindowStale;  // the window's pixels must all be drawn again (its size, exposure, F11)
 
@@ -154,24 +148,7 @@ bool DisplayRendersDirectly() {
     return true;
 }
 
-// The page's place in an output of width x height: the largest whole multiple of its size that
-// fits, centred; a window smaller than the page gets the page shrunk to fit.
-window::PageArea PlacePage(int width, int height) {
-    const int pageHeight = ClassicAspect ? ClassicHeight : ScreenHeight;
-    const int scale = std::min(width / ScreenWidth, height / pageHeight);
-    int shownWidth = ScreenWidth * scale;
-    int shownHeight = pageHeight * scale;
-    if (scale == 0) {
-        if (width * pageHeight <= height * ScreenWidth) {
-            shownWidth = width;
-            shownHeight = width * pageHeight / ScreenWidth;
-        } else {
-            shownHeight = height;
-            shownWidth = height * ScreenWidth / pageHeight;
-        }
-    }
-    return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
-}
+window::PageArea PlaceWindowPage(int width, int height) { return PlacePage(width, height, ClassicAspect); }
 
 void GetOutputSize(int& width, int& height) {
     if (Path == DrawingPath::Texture)
@@ -184,7 +161,7 @@ window::PageArea CurrentPageArea() {
     int width = 0;
     int height = 0;
     GetOutputSize(width, height);
-    return PlacePage(width, height);
+    return PlaceWindowPage(width, height);
 }
 
 void CopyPictureToRenderer() {
@@ -219,7 +196,7 @@ SDL_Rect ScaleIntoSurface(const SDL_Rect& picture, const window::PageArea& area)
 // were drawn there already) and updated; the whole window after a change of size or exposure.
 void ShowOnSurface() {
     if (!WindowSurface) return;
-    const window::PageArea area = PlacePage(WindowSurface->w, WindowSurface->h);
+    const window::PageArea area = PlaceWindowPage(WindowSurface->w, WindowSurface->h);
     const bool direct = Picture != Pixels;
     if (WholeWindowStale) {
         if (!direct) {
@@ -246,7 +223,7 @@ bool ChoosePicture() {
     if (Path == DrawingPath::Surface) {
         WindowSurface = SDL_GetWindowSurface(Window);
         if (WindowSurface) {
-            const window::PageArea area = PlacePage(WindowSurface->w, WindowSurface->h);
+            const window::PageArea area = PlaceWindowPage(WindowSurface->w, WindowSurface->h);
             if (area.Width == ScreenWidth && area.Height == ScreenHeight) {
                 pitch = WindowSurface->pitch / static_cast<int>(sizeof(Rgb));
                 picture = static_cast<Rgb*>(WindowSurface->pixels) + area.Y * pitch + area.X;
@@ -271,16 +248,6 @@ void ShowThroughTexture() {
     SDL_RenderPresent(Renderer);
 }
 
-
-// The cursor stands where the CRTC's location register puts it, not at the BIOS data area's bytes:
-// a program that only stores those bytes moves no visible cursor.
-int VisibleCursorCell(uint64_t frame) {
-    int first = 0;
-    int last = 0;
-    if (!CursorVisible(frame) || CursorLocation >= PageColumns * PageRows || !CursorLines(CursorShape, first, last))
-        return -1;
-    return CursorLocation;
-}
 
 // Adds the changed columns of each row as rectangles of the picture, rows next to each other in one.
 void CollectChangedRects(const int firstColumn[PageRows], const int lastColumn[PageRows]) {
@@ -307,22 +274,19 @@ void CollectChangedRects(const int firstColumn[PageRows], const int lastColumn[P
 void ShowFrame(uint64_t frame) {
     Rgb colours[16];
     ResolveTextColours(Dac, TextColourDacIndex, colours);
-    const bool blinkVisible = BlinkVisible(frame);
-    const bool pictureMoved = ChoosePicture();
-    const bool everyCell = !DrawnOnce || pictureMoved || std::memcmp(colours, DrawnColours, sizeof colours) != 0;
-    const bool blinkTurned = blinkVisible != DrawnBlinkVisible;
-    const int cursorCell = VisibleCursorCell(frame);
-    const bool cursorMoved = cursorCell != DrawnCursorCell || CursorShape != DrawnCursorShape;
+    const PageLook look{VideoMemory, colours, BlinkVisible(frame), VisibleCursorCell(frame, CursorLocation, CursorShape),
+                        CursorShape};
+    const RedrawPlan plan = PlanRedraw(Drawn, look, ChoosePicture());
     int firstColumn[PageRows];
     int lastColumn[PageRows];
     std::fill(firstColumn, firstColumn + PageRows, PageColumns);
     std::fill(lastColumn, lastColumn + PageRows, -1);
     // Moved pixels would carry a drawn cursor along with them.
-    if (!everyCell && DrawnCursorCell < 0) {
-        const RowMove move = FindRowMove(DrawnCells, VideoMemory);
+    if (!plan.EveryCell && Drawn.CursorCell < 0) {
+        const RowMove move = FindRowMove(Drawn.Cells, VideoMemory);
         if (move.Shift != 0) {
             MovePixelRows(Picture, PicturePitch, move);
-            std::memmove(DrawnCells + move.First * RowBytes, DrawnCells + (move.First + move.Shift) * RowBytes,
+            std::memmove(Drawn.Cells + move.First * RowBytes, Drawn.Cells + (move.First + move.Shift) * RowBytes,
                          size_t(move.Last - move.First + 1) * RowBytes);
             for (int row = move.First; row <= move.Last; ++row) {
                 firstColumn[row] = 0;
@@ -331,27 +295,19 @@ void ShowFrame(uint64_t frame) {
         }
     }
     for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
+        if (!CellNeedsDrawing(plan, Drawn, look, cell)) continue;
         const uint8_t character = VideoMemory[cell * 2];
         const uint8_t attribute = VideoMemory[cell * 2 + 1];
-        const bool changed = everyCell || character != DrawnCells[cell * 2] || attribute != DrawnCells[cell * 2 + 1] ||
-                             (blinkTurned && AttributeBlinks(attribute)) ||
-                             (cursorMoved && (cell == cursorCell || cell == DrawnCursorCell));
-        if (!changed) continue;
         const int column = cell % PageColumns;
         const int row = cell / PageColumns;
-        RenderCell(Picture, PicturePitch, column, row, character, attribute, colours, blinkVisible);
-        if (cell == cursorCell)
-            RenderCursor(Picture, PicturePitch, column, row, CursorShape, colours[attribute & 0x0F]);
-        DrawnCells[cell * 2] = character;
-        DrawnCells[cell * 2 + 1] = attribute;
+        RenderCell(Picture, PicturePitch, column, row, character, attribute, colours, look.BlinkVisible);
+        if (cell == look.CursorCell)
+            RenderCursor(Picture, PicturePitch, column, row, CursorShape, colours[ForegroundColour(attribute)]);
+        NoteDrawnCell(Drawn, look, cell);
         firstColumn[row] = std::min(firstColumn[row], column);
         lastColumn[row] = std::max(lastColumn[row], column);
     }
-    std::memcpy(DrawnColours, colours, sizeof colours);
-    DrawnBlinkVisible = blinkVisible;
-    DrawnCursorCell = cursorCell;
-    DrawnCursorShape = CursorShape;
-    DrawnOnce = true;
+    NoteDrawnFrame(Drawn, look);
     DrawnFrame = frame;
 
     CollectChangedRects(firstColumn, lastColumn);
@@ -361,23 +317,6 @@ void ShowFrame(uint64_t frame) {
     else
         ShowThroughTexture();
     WholeWindowStale = false;
-}
-
-// The cursor is on the page in a shape that shows (in its visible phase).
-bool CursorOnPage() {
-    int first = 0;
-    int last = 0;
-    return CursorLocation < PageColumns * PageRows && CursorLines(CursorShape, first, last);
-}
-
-// The next frame at which a blinking cell or the cursor turns, or 0 when nothing on the page blinks.
-uint64_t NextBlinkTurn(uint64_t frame) {
-    uint64_t next = PageHasBlinkingCell(VideoMemory) ? BlinkTurnAfter(frame) : 0;
-    if (CursorOnPage()) {
-        const uint64_t cursorTurn = CursorTurnAfter(frame);
-        if (next == 0 || cursorTurn < next) next = cursorTurn;
-    }
-    return next;
 }
 
 bool IsWindowKey(const SDL_Keysym& key) {
@@ -641,7 +580,7 @@ void HostStart() {
 }
 
 void HostWaitFrame() {
-    const FrameActivity activity = TakeFrameActivity(LastFrame, CursorOnPage());
+    const FrameActivity activity = TakeFrameActivity(LastFrame, CursorOnPage(CursorLocation, CursorShape));
     FrameClock clock{static_cast<int64_t>(StartNanoseconds), 0};
     uint64_t tick = static_cast<uint64_t>(WaitRetraceUntil(clock, static_cast<int64_t>(Now())));
     if (const int64_t until = SleepUntilFrame(activity, clock.Frame); until != clock.Frame)
@@ -655,7 +594,7 @@ void HostWaitKey() {
     TakePendingEvents();
     ShowFrame(CurrentFrame());
     while (TypeAheadEmpty() && !HostEndRequested()) {
-        const uint64_t turn = NextBlinkTurn(CurrentFrame());
+        const uint64_t turn = NextBlinkTurn(CurrentFrame(), PageHasBlinkingCell(VideoMemory), CursorOnPage(CursorLocation, CursorShape));
         WaitForEvent(turn == 0 ? -1 : MillisecondsUntil(FrameStart(turn)));
         TakePendingEvents();
         ShowFrame(CurrentFrame());
