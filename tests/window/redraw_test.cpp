@@ -22,14 +22,14 @@ TEST(PlacePage, WholeStepsLetterboxedAndShrunkToFit)
     const Case cases[] = {
         {720, 400, false, {0, 0, 720, 400}},
         {720, 540, true, {0, 0, 720, 540}},
-        {720, 540, false, {0, 70, 720, 400}},        // bars above and below
-        {1439, 799, false, {359, 199, 720, 400}},    // one pixel short of twice: stays at one step
+        {720, 540, false, {0, 70, 720, 400}},      // bars above and below
+        {1439, 799, false, {359, 199, 720, 400}},  // one pixel short of twice: stays at one step
         {1440, 800, false, {0, 0, 1440, 800}},
         {1920, 1080, false, {240, 140, 1440, 800}},  // whole steps only, centred
         {1920, 1080, true, {240, 0, 1440, 1080}},
-        {3000, 800, false, {780, 0, 1440, 800}},     // bars left and right
-        {360, 400, false, {0, 100, 360, 200}},       // narrower than the page: shrunk to the width
-        {720, 200, false, {180, 0, 360, 200}},       // lower than the page: shrunk to the height
+        {3000, 800, false, {780, 0, 1440, 800}},  // bars left and right
+        {360, 400, false, {0, 100, 360, 200}},    // narrower than the page: shrunk to the width
+        {720, 200, false, {180, 0, 360, 200}},    // lower than the page: shrunk to the height
         {720, 539, true, {1, 0, 718, 539}},
         {0, 0, false, {0, 0, 0, 0}},
     };
@@ -98,9 +98,13 @@ TEST(Redraw, OnlyCellsWhoseLookChangedAreDrawn)
         {"nothing changed", [](uint8_t*, Rgb*, PageLook&) {}, false, {}},
         {"a character", [](uint8_t* p, Rgb*, PageLook&) { p[500 * 2] = 'b'; }, false, {500}},
         {"an attribute", [](uint8_t* p, Rgb*, PageLook&) { p[7 * 2 + 1] = 0x70; }, false, {7}},
-        {"the blink turned: blinking cells only", [](uint8_t*, Rgb*, PageLook& l) { l.BlinkVisible = false; }, false,
+        {"the blink turned: blinking cells only",
+         [](uint8_t*, Rgb*, PageLook& l) { l.BlinkVisible = false; },
+         false,
          {Blinking}},
-        {"the cursor moved: its old and new cells", [](uint8_t*, Rgb*, PageLook& l) { l.CursorCell = 101; }, false,
+        {"the cursor moved: its old and new cells",
+         [](uint8_t*, Rgb*, PageLook& l) { l.CursorCell = 101; },
+         false,
          {100, 101}},
         {"the cursor turned off", [](uint8_t*, Rgb*, PageLook& l) { l.CursorCell = -1; }, false, {100}},
         {"the cursor's shape changed", [](uint8_t*, Rgb*, PageLook& l) { l.CursorShape = 0x0007; }, false, {100}},

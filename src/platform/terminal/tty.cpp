@@ -276,8 +276,8 @@ bool InstallSignals()
 {
     bool installed = true;
     // Every signal whose default ends the process and that the system lets a program catch.
-    for (int end : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                    SIGXFSZ, SIGPOLL})
+    for (int end :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL})
         installed = InstallSignal(end, OnEndSignal, 0) && installed;
 #ifdef SIGPWR
     installed = InstallSignal(SIGPWR, OnEndSignal, 0) && installed;
@@ -485,16 +485,14 @@ void Present()
     if (Screen.TooSmall || Screen.TerminalGone)
         return;
     Screen.Frame.Length = 0;
-    EncodeFrame(Screen.Shown, Screen.Settings, VideoMemory, Dac, BlinkVisible(uint64_t(Pace.Clock.Frame)), Screen.Frame);
+    EncodeFrame(Screen.Shown, Screen.Settings, VideoMemory, Dac, BlinkVisible(uint64_t(Pace.Clock.Frame)),
+                Screen.Frame);
     Restore.SynchronizedFrameOpen = Screen.Settings.Synchronized && Screen.Frame.Length > 0;
     FlushFrame();
     Restore.SynchronizedFrameOpen = 0;
 }
 
-void RestartClock()
-{
-    Pace.Clock = {NowNs(), 0};
-}
+void RestartClock() { Pace.Clock = {NowNs(), 0}; }
 
 // After a resize the terminal may have moved or cut what it showed: the next frame draws all.
 void CheckSize()
@@ -604,8 +602,9 @@ void HostStart()
     }
     // Judged before anything reaches the terminal, so that a refusal leaves it untouched.
     if (TerminalCannotShowPage(std::getenv("TERM"))) {
-        std::fprintf(stderr, "emag: this terminal cannot show the page (TERM=%s has no cursor movement or "
-                             "colours); run emag in a terminal emulator, or try emag-window\n",
+        std::fprintf(stderr,
+                     "emag: this terminal cannot show the page (TERM=%s has no cursor movement or "
+                     "colours); run emag in a terminal emulator, or try emag-window\n",
                      std::getenv("TERM"));
         std::exit(1);
     }
@@ -629,8 +628,8 @@ void HostStart()
         std::exit(1);
     }
     Ask(Screen.Answers);
-    Screen.Capabilities = DecideCapabilities(Screen.Answers, {std::getenv("COLORTERM"), std::getenv("TERM"), std::getenv("TMUX"),
-                                                std::getenv("STY"), Screen.Choice});
+    Screen.Capabilities = DecideCapabilities(Screen.Answers, {std::getenv("COLORTERM"), std::getenv("TERM"),
+                                                              std::getenv("TMUX"), std::getenv("STY"), Screen.Choice});
     Screen.Settings = {Screen.Capabilities.Mode, Screen.Capabilities.Synchronized, true};
     Input.Timing.ReportsRelease = Screen.Capabilities.ReportsRelease;
     TakeTerminal();
@@ -664,7 +663,8 @@ void HostWaitFrame()
         KeyboardEvent(code);
     Present();
     int64_t tick = WaitRetraceUntil(Pace.Clock, NowNs());
-    if (const int64_t until = SleepUntilFrame(activity, Pace.Clock.Frame); until != Pace.Clock.Frame && !Screen.TooSmall)
+    if (const int64_t until = SleepUntilFrame(activity, Pace.Clock.Frame);
+        until != Pace.Clock.Frame && !Screen.TooSmall)
         tick = SleepUntilInput(until);
     timespec until{time_t(tick / 1'000'000'000), long(tick % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {

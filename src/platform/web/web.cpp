@@ -15,9 +15,9 @@
 
 #include "platform/frameclock.h"
 #include "platform/host.h"
+#include "platform/idlewait.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
-#include "platform/idlewait.h"
 #include "platform/render/redraw.h"
 #include "platform/render/render.h"
 #include "platform/vga.h"
@@ -147,8 +147,8 @@ void HostWaitKey()
     ShowFrame(CurrentFrame());
     while (TypeAheadEmpty()) {
         const int64_t frame = CurrentFrame();
-        const int64_t turn = int64_t(
-            NextBlinkTurn(uint64_t(frame), PageHasBlinkingCell(VideoMemory), CursorOnPage(CursorCellOfBios(), CursorShape)));
+        const int64_t turn = int64_t(NextBlinkTurn(uint64_t(frame), PageHasBlinkingCell(VideoMemory),
+                                                   CursorOnPage(CursorCellOfBios(), CursorShape)));
         // Without anything blinking the sleep ends only on a key event (-1: no timer).
         const double milliseconds =
             turn == 0 ? -1.0 : std::max(0.0, double(Clock.StartNs + FrameStartNs(turn) - Now()) / 1'000'000.0);
