@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "allocation_counter.h"
+#include "key_script.h"
 #include "platform/headless/headless.h"
 #include "runtime/runtime.h"
 #include "shell/shell.h"
-#include "allocation_counter.h"
-#include "key_script.h"
 
 namespace {
 
@@ -21,10 +21,7 @@ Reader Script;
 void Key(Key key) { Script.Key(key); }
 
 // Opens the highlighted entry, pages down through it and back to the menu.
-void ReadEntry()
-{
-    Script.Key(Enter).Hold(PageDown, 30).Key(Esc);
-}
+void ReadEntry() { Script.Key(Enter).Hold(PageDown, 30).Key(Esc); }
 
 void ScriptWholeIssue()
 {
@@ -83,7 +80,8 @@ int main()
     const uint64_t allocations = AllocationCount() - allocationsBefore;
     const uint64_t frames = headless::FrameCount();
     std::printf("exit code %d\n", code);
-    std::printf("frames %llu (%.1f minutes of reading at 70.086 Hz)\n", (unsigned long long)frames, frames / 70.086 / 60);
+    std::printf("frames %llu (%.1f minutes of reading at 70.086 Hz)\n", (unsigned long long)frames,
+                frames / 70.086 / 60);
     std::printf("time %.3f s, %.2f us per frame\n", seconds, seconds * 1e6 / double(frames));
     std::printf("heap peak %u of %u bytes\n", HeapPeak(), HeapLimit);
     std::printf("allocations while running %llu\n", (unsigned long long)allocations);

@@ -154,7 +154,8 @@ int main(int argc, char** argv)
                 seen.append(buffer, size_t(count));
                 // Answer the queries as the chosen kind of terminal.
                 size_t at;
-                while ((at = seen.find("\x1b]4;")) != std::string::npos && seen.find("?\x1b\\", at) != std::string::npos) {
+                while ((at = seen.find("\x1b]4;")) != std::string::npos &&
+                       seen.find("?\x1b\\", at) != std::string::npos) {
                     size_t end = seen.find("?\x1b\\", at);
                     std::string slot = seen.substr(at + 4, end - at - 5);
                     if (palette)

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "console/console.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "runtime/runtime.h"
 #include "viewer/viewer.h"
-#include "allocation_counter.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ bool UseCopy;
 void ScriptRun()
 {
     // Phases of 200 frames: Down, Up, PgDn, PgUp, repeated; then Esc.
-    const headless::Key phases[] = {headless::Down, headless::Up, headless::PageDown,
-                                    headless::PageUp};
+    const headless::Key phases[] = {headless::Down, headless::Up, headless::PageDown, headless::PageUp};
     uint64_t frame = 1;
     for (int phase = 0; frame < Frames; ++phase, frame += 200)
         headless::Press(frame, phases[phase % 4]);
@@ -54,14 +53,12 @@ void Measure(const char* name, bool copy)
     const uint64_t scriptAllocations = AllocationCount() - beforeScript;
     const auto start = std::chrono::steady_clock::now();
     const int exitCode = RunProgram(ViewBody);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const uint64_t frames = headless::FrameCount();
     const uint64_t loopFrames = Frames - 1;
     std::printf("%-28s %8llu frames  %10.0f frames/s  %6.3f us/frame  %.4f allocations/frame"
                 "  (script set-up: %llu allocations; exit %d)\n",
-                name, static_cast<unsigned long long>(frames), frames / seconds,
-                seconds * 1e6 / frames,
+                name, static_cast<unsigned long long>(frames), frames / seconds, seconds * 1e6 / frames,
                 double(AllocationsAtLoopEnd - AllocationsAtLoopStart) / double(loopFrames),
                 static_cast<unsigned long long>(scriptAllocations), exitCode);
 }

@@ -18,13 +18,15 @@
 
 namespace {
 
-double CpuSeconds() {
+double CpuSeconds()
+{
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double SecondsSinceProcessStart() {
+double SecondsSinceProcessStart()
+{
     // The process's start time in clock ticks since boot, against the boot-time clock now.
     FILE* stat = std::fopen("/proc/self/stat", "r");
     unsigned long long startTicks = 0;
@@ -34,15 +36,18 @@ double SecondsSinceProcessStart() {
         std::fclose(stat);
         buffer[length] = 0;
         const char* fields = std::strrchr(buffer, ')');
-        for (int field = 2; fields && field < 22; ++field) fields = std::strchr(fields + 1, ' ');
-        if (fields) startTicks = std::strtoull(fields + 1, nullptr, 10);
+        for (int field = 2; fields && field < 22; ++field)
+            fields = std::strchr(fields + 1, ' ');
+        if (fields)
+            startTicks = std::strtoull(fields + 1, nullptr, 10);
     }
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return now.tv_sec + now.tv_nsec / 1e9 - double(startTicks) / double(sysconf(_SC_CLK_TCK));
 }
 
-void FillPageWithArt() {
+void FillPageWithArt()
+{
     for (int offset = 0; offset < PageBytes; offset += 2) {
         VideoMemory[offset] = static_cast<uint8_t>(0xB0 + offset % 5);
         VideoMemory[offset + 1] = static_cast<uint8_t>(offset / 2 % 127 + 1);
@@ -51,7 +56,8 @@ void FillPageWithArt() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     HostStart();
     const double firstFrame = SecondsSinceProcessStart();

@@ -35,8 +35,7 @@ bool ColourShows(const ShownCell& cell, bool foreground, uint32_t wanted, Colour
     return (foreground ? cell.Foreground : cell.Background) == wanted;
 }
 
-void CheckTerminalShows(VtermPeer& peer, const uint8_t* page, const DacEntry* dac, bool blinkVisible,
-                        ColourMode mode)
+void CheckTerminalShows(VtermPeer& peer, const uint8_t* page, const DacEntry* dac, bool blinkVisible, ColourMode mode)
 {
     for (int row = 0; row < TerminalRows; ++row) {
         for (int column = 0; column < TerminalColumns; ++column) {
@@ -118,9 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::memmove(first + by * RowBytes, first, moved);
             break;
         }
-        default:
-            ForgetShownScreen(Shown);
-            break;
+        default: ForgetShownScreen(Shown); break;
         }
         bool blinkVisible = (operation & 0x80) == 0;
         Frame.Length = 0;

@@ -39,11 +39,11 @@ uint8_t DosErrorNumber(int error)
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return 5;  // access denied
-    case EBADF: return 6;  // invalid handle
-    case ENOMEM: return 8;  // insufficient memory
+    case EROFS: return 5;                                // access denied
+    case EBADF: return 6;                                // invalid handle
+    case ENOMEM: return 8;                               // insufficient memory
     case EIO: return CriticalErrorBase + ReadFaultCode;  // 161, device read fault
-    default: return 31;     // general failure
+    default: return 31;                                  // general failure
     }
 }
 

@@ -8,7 +8,7 @@
 
 extern ArticleRecord* ArticleIndex;  // heap block of ArticleCount records, or nullptr
 extern uint8_t ArticleCount;
-extern uint8_t* ArticleBody;         // heap block of the loaded record's BodySize bytes
+extern uint8_t* ArticleBody;  // heap block of the loaded record's BodySize bytes
 // Set when ARTICLES.DAT could not be opened at start-up: the program is ending on that path and
 // the termination handler leaves the page (and the message on it) alone.
 extern bool ArticlesFileMissing;

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-template <int Max>
-struct CountedString {
+template <int Max> struct CountedString {
     static_assert(Max >= 1 && Max <= 255);
 
     uint8_t Length = 0;
@@ -17,8 +16,7 @@ struct CountedString {
     CountedString(const char* text) { Assign(text, std::strlen(text)); }
     CountedString(std::string_view text) { Assign(text.data(), text.size()); }
     // A length byte above its maximum (read from a file, say) counts as the maximum.
-    template <int Other>
-    CountedString(const CountedString<Other>& other) { Assign(other.Chars, other.Size()); }
+    template <int Other> CountedString(const CountedString<Other>& other) { Assign(other.Chars, other.Size()); }
 
     void Assign(const void* bytes, size_t count)
     {
@@ -32,15 +30,13 @@ struct CountedString {
 
 using String = CountedString<255>;
 
-template <int A, int B>
-bool operator==(const CountedString<A>& a, const CountedString<B>& b)
+template <int A, int B> bool operator==(const CountedString<A>& a, const CountedString<B>& b)
 {
     return a.Size() == b.Size() && std::memcmp(a.Chars, b.Chars, a.Size()) == 0;
 }
 
 // a followed by b, cut to 255 characters.
-template <int A, int B>
-String operator+(const CountedString<A>& a, const CountedString<B>& b)
+template <int A, int B> String operator+(const CountedString<A>& a, const CountedString<B>& b)
 {
     String joined(a);
     const int room = 255 - joined.Length;

@@ -6,7 +6,7 @@
 
 #include "images/image_list.h"
 
-#define EMAG_DECLARE_IMAGE(name, rows) extern const uint8_t name[(rows) * 160];
+#define EMAG_DECLARE_IMAGE(name, rows) extern const uint8_t name[(rows)*160];
 EMAG_BUILT_IN_IMAGES(EMAG_DECLARE_IMAGE)
 #undef EMAG_DECLARE_IMAGE
 

@@ -22,17 +22,11 @@ namespace {
 constexpr uint8_t EnterByte = 13;
 constexpr uint8_t EscByte = 27;
 
-uint32_t ItemsBytes(uint8_t count)
-{
-    return uint32_t(count) * sizeof(MenuItem);
-}
+uint32_t ItemsBytes(uint8_t count) { return uint32_t(count) * sizeof(MenuItem); }
 
 // The items a run covers: those both allotted and filled. A menu built with fewer adds than its
 // capacity runs over the added ones only, so its last added entry still answers Esc.
-uint8_t ItemsInRun()
-{
-    return MenuAdded < MenuCapacity ? MenuAdded : MenuCapacity;
-}
+uint8_t ItemsInRun() { return MenuAdded < MenuCapacity ? MenuAdded : MenuCapacity; }
 
 void DrawItem(uint8_t number, bool highlighted)
 {
@@ -118,15 +112,9 @@ void MenuAdd(const String& text, uint8_t hi, uint8_t lo, uint8_t x, uint8_t y)
     item.Y = y;
 }
 
-uint8_t MenuRun(uint8_t sel)
-{
-    return RunMenu(sel, false);
-}
+uint8_t MenuRun(uint8_t sel) { return RunMenu(sel, false); }
 
-uint8_t MenuRunReversed(uint8_t sel)
-{
-    return RunMenu(sel, true);
-}
+uint8_t MenuRunReversed(uint8_t sel) { return RunMenu(sel, true); }
 
 void MenuEnd()
 {

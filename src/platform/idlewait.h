@@ -19,13 +19,13 @@
 
 // What a host knows about the frame that ends with a retrace wait.
 struct FrameActivity {
-    bool PortRead;      // the program read the keyboard port in this frame
-    uint8_t PortByte;   // the port's byte as the program saw it
-    bool PortChanged;   // it differs from the byte the last wait found
-    bool PageChanged;   // video memory differs from the last wait's
-    bool DacChanged;    // the DAC differs from the last wait's
-    bool PageBlinks;    // a cell with the blink attribute is on the page
-    bool CursorShown;   // the host draws a cursor on the page
+    bool PortRead;     // the program read the keyboard port in this frame
+    uint8_t PortByte;  // the port's byte as the program saw it
+    bool PortChanged;  // it differs from the byte the last wait found
+    bool PageChanged;  // video memory differs from the last wait's
+    bool DacChanged;   // the DAC differs from the last wait's
+    bool PageBlinks;   // a cell with the blink attribute is on the page
+    bool CursorShown;  // the host draws a cursor on the page
 };
 
 // A sleep that only input ends.
@@ -39,11 +39,12 @@ constexpr bool KeyDownInPort(uint8_t portByte) { return portByte != 0 && (portBy
 // anything, else the first frame from nextFrame on at which the blink or the cursor turns.
 constexpr int64_t SleepUntilFrame(const FrameActivity& frame, int64_t nextFrame)
 {
-    if (!frame.PortRead || frame.PortChanged || KeyDownInPort(frame.PortByte) || frame.PageChanged ||
-        frame.DacChanged)
+    if (!frame.PortRead || frame.PortChanged || KeyDownInPort(frame.PortByte) || frame.PageChanged || frame.DacChanged)
         return nextFrame;
     int64_t until = UntilInput;
-    auto firstTurn = [nextFrame](int64_t phaseFrames) { return (nextFrame + phaseFrames - 1) / phaseFrames * phaseFrames; };
+    auto firstTurn = [nextFrame](int64_t phaseFrames) {
+        return (nextFrame + phaseFrames - 1) / phaseFrames * phaseFrames;
+    };
     if (frame.PageBlinks)
         until = firstTurn(BlinkPhaseFrames);
     if (frame.CursorShown && firstTurn(CursorPhaseFrames) < until)

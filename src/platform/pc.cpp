@@ -133,7 +133,7 @@ void TeletypeToPage(const char* bytes, int count)
     // put it where no cell shows it.
     if (count > 0) {
         const bool onPage = BiosCursorColumn < PageColumns && BiosCursorRow < PageRows;
-        CursorLocation = static_cast<uint16_t>(onPage ? BiosCursorRow * PageColumns + BiosCursorColumn
-                                                      : PageColumns * PageRows);
+        CursorLocation =
+            static_cast<uint16_t>(onPage ? BiosCursorRow * PageColumns + BiosCursorColumn : PageColumns * PageRows);
     }
 }

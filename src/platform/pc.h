@@ -71,8 +71,8 @@ extern const uint8_t TextColourDacIndex[16];
 
 // The type-ahead ring.
 bool TypeAheadEmpty();
-Keystroke TypeAheadPop();     // only when not empty
-void TypeAheadFlush();        // head := tail
+Keystroke TypeAheadPop();  // only when not empty
+void TypeAheadFlush();     // head := tail
 int TypeAheadCount();
 
 // What a host calls when its input arrives; the keyboard rules live here, once for every host.

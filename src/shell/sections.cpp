@@ -157,15 +157,9 @@ uint8_t ArtHubMenu(uint8_t selection)
     return FinishMenu(MenuRun(selection));
 }
 
-uint8_t PicsMenu(uint8_t selection, SelectionMap& map)
-{
-    return NumberedMenu(selection, map, PicsScreen);
-}
+uint8_t PicsMenu(uint8_t selection, SelectionMap& map) { return NumberedMenu(selection, map, PicsScreen); }
 
-uint8_t LogosMenu(uint8_t selection, SelectionMap& map)
-{
-    return NumberedMenu(selection, map, LogosScreen);
-}
+uint8_t LogosMenu(uint8_t selection, SelectionMap& map) { return NumberedMenu(selection, map, LogosScreen); }
 
 void ArticlesLoop() { RunSection(ArticlesMenu, ShowWithHeader); }
 

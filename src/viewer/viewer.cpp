@@ -54,15 +54,12 @@ void ActOnKey(uint8_t code)
         if (Lines - TopLine + 1 > Height)
             ++TopLine;
         break;
-    case ScanCode::PageUp:
-        TopLine = TopLine > Height ? uint16_t(TopLine - Height) : 1;
-        break;
+    case ScanCode::PageUp: TopLine = TopLine > Height ? uint16_t(TopLine - Height) : 1; break;
     case ScanCode::PageDown:
         if (Height < Lines)
             TopLine = uint16_t(std::min(TopLine + Height, Lines - Height + 1));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

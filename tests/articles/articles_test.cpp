@@ -132,7 +132,8 @@ TEST_F(ArticleLibrary, CountsExactlyTheRecordsBeforeTheEndOrTheFirstBlockWithout
     const Case cases[] = {
         {"records and nothing else", 3, {}},
         {"records then body data", 2, BodyBytes(1, 320)},
-        {"records then a zero block then records", 1, [] {
+        {"records then a zero block then records", 1,
+         [] {
              Bytes b(RecordBytes, 0);
              Append(b, IssueRecord("hidden", "x", 1, 0, 0));
              return b;
@@ -271,9 +272,16 @@ TEST_F(ArticleLibrary, FindArticleMatchesUpperCasedTitlesExactlyAndTakesTheFirst
     for (const char* title : titles)
         Append(file, IssueRecord(title, "a", 1, 0, 0));
     WriteBytes("ARTICLES.DAT", file);
-    NamesToFind = {String("news"),   String("NEWS "), String(" NEWS"), String(""),
-                   String("THE SHAPE OF A BLOCK"), String("TESSERA"), String("\x82T\x82"),
-                   String("\x90T\x90"), String("kiln 2.1 "), String("kiln 2.")};
+    NamesToFind = {String("news"),
+                   String("NEWS "),
+                   String(" NEWS"),
+                   String(""),
+                   String("THE SHAPE OF A BLOCK"),
+                   String("TESSERA"),
+                   String("\x82T\x82"),
+                   String("\x90T\x90"),
+                   String("kiln 2.1 "),
+                   String("kiln 2.")};
     EXPECT_EQ(RunProgram(FindNames), 0);
     EXPECT_EQ(FoundRecords, (std::vector<int16_t>{0, -1, -1, 1, 2, 3, 5, -1, -1, -1}));
 }

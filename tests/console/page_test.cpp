@@ -52,8 +52,8 @@ TEST_F(Page, WritersNeverStoreOutsideThePage)
     // Video memory is a global array: the address sanitizer build catches any store beyond it.
     ClearScreen();
     WriteAt(75, 25, "0123456789", 0x4F);  // runs past the last cell
-    WriteAt(0, 0, "ab", 0x4F);           // starts before the first cell
-    WriteAt(1, 26, "zz", 0x4F);          // below the page
+    WriteAt(0, 0, "ab", 0x4F);            // starts before the first cell
+    WriteAt(1, 26, "zz", 0x4F);           // below the page
     WriteCoded(78, 25, "|15overflowing text");
     WriteAt(1, 1, String(std::string(255, 'q')), 0x0F);
     EXPECT_EQ(headless::TextAt(75, 25, 6), "012ove");
@@ -88,9 +88,9 @@ TEST_F(Page, WriteCodedColourCodes)
         {"|-1X", "X", {0xFF}},         // the low eight bits of a negative number
         {"|+5X", "X", {5}},
         {"|99X", "X", {99}},
-        {"ab|1", "ab", {7, 7}},        // a code in the next-to-last position ends the text
-        {"ab|", "ab", {7, 7}},         // and in the last
-        {"||07x", "7x", {0, 0}},       // a "|" inside a code is one of its two characters
+        {"ab|1", "ab", {7, 7}},   // a code in the next-to-last position ends the text
+        {"ab|", "ab", {7, 7}},    // and in the last
+        {"||07x", "7x", {0, 0}},  // a "|" inside a code is one of its two characters
     };
     for (const auto& c : cases) {
         ClearScreen();

@@ -62,8 +62,8 @@ TEST(CountedStrings, PadString)
         std::string expected;
     };
     const Case cases[] = {
-        {"abc", 5, "abc  "}, {"abc", 3, "abc"}, {"abc", 2, "ab"}, {"abc", 0, ""}, {"", 3, "   "},
-        {"|08x", 6, "|08x  "},  // colour codes count as characters
+        {"abc", 5, "abc  "}, {"abc", 3, "abc"}, {"abc", 2, "ab"},
+        {"abc", 0, ""},      {"", 3, "   "},    {"|08x", 6, "|08x  "},  // colour codes count as characters
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(PadString(c.text, static_cast<uint8_t>(c.width))), c.expected) << c.text << " to " << c.width;

@@ -106,24 +106,27 @@ std::vector<ArtCase> ArtSet()
         {"plain text and CR LF", "hello\r\nworld\r\n\r\nthree rows down"},
         {"every glyph from 20h, wrapping at column 80", everyGlyph},
         {"all colours, bold as bright foreground", allColours},
-        {"renditions reset and combined", Esc("1;33;44m") + "A" + Esc("0m") + "B" + Esc("32m") + "C" +
-                                              Esc("1m") + "D" + Esc("0;36m") + "E"},
+        {"renditions reset and combined",
+         Esc("1;33;44m") + "A" + Esc("0m") + "B" + Esc("32m") + "C" + Esc("1m") + "D" + Esc("0;36m") + "E"},
         {"cursor forward", "a" + Esc("5C") + "b" + Esc("C") + "c" + Esc("70C") + "d"},
         {"cursor back, stopped at column 1", "abcdef" + Esc("3D") + "X" + Esc("20D") + "Y" + Esc("D") + "Z"},
-        {"cursor up and down", "top\r\n\r\n\r\nbottom" + Esc("2A") + "up2" + Esc("B") + "down1" + Esc("9A") +
-                                   "clamped"},
-        {"cursor position, both forms", Esc("5;10H") + "at 5,10" + Esc("1;1f") + "home" + Esc("3H") + "row3" +
-                                            Esc(";20H") + "col20" + Esc("H") + "H"},
+        {"cursor up and down",
+         "top\r\n\r\n\r\nbottom" + Esc("2A") + "up2" + Esc("B") + "down1" + Esc("9A") + "clamped"},
+        {"cursor position, both forms",
+         Esc("5;10H") + "at 5,10" + Esc("1;1f") + "home" + Esc("3H") + "row3" + Esc(";20H") + "col20" + Esc("H") + "H"},
         {"save and restore", "start" + Esc("s") + "\r\n\r\nlater" + Esc("u") + "back"},
         {"wrap at column 80 then CR LF", std::string(80, '=') + "\r\nnext" + std::string(76, '-') + "x\r\n"},
-        {"escape without bracket", "a\x1b" "b" + Esc("1;32m") + "c"},
+        {"escape without bracket", "a\x1b"
+                                   "b" +
+                                       Esc("1;32m") + "c"},
         {"clear page then draw", "junk\r\njunk" + Esc("2J") + "clean"},
         {"modes and erase line ignored where they change nothing", Esc("?7h") + Esc("=7h") + "x" + Esc("K")},
-        {"art ends at ^Z", "kept\r\n\x1a" "dropped"},
+        {"art ends at ^Z", "kept\r\n\x1a"
+                           "dropped"},
         {"SAUCE without iCE colours", Esc("0;1;37;44m") + "bright on blue" + Sauce(false)},
         {"SAUCE with comments", "commented" + Sauce(false, 2)},
-        {"iCE colours: blink is a bright background", Esc("0;5;33;41m") + "ice" + Esc("0;5;1;34;47m") + "ice2" +
-                                                          Esc("0;44;5m") + "ice3" + Sauce(true)},
+        {"iCE colours: blink is a bright background",
+         Esc("0;5;33;41m") + "ice" + Esc("0;5;1;34;47m") + "ice2" + Esc("0;44;5m") + "ice3" + Sauce(true)},
         {"blocks over thirty rows", blocks},
     };
 }
@@ -150,8 +153,8 @@ TEST(AnsiAgainstLibansilove, ConvertedRowsRenderLikeTheSource)
             if (actual.Rgba[i] != expected.Rgba[i] && differing++ == 0)
                 first = i / 4;
         }
-        EXPECT_EQ(differing, 0u) << art.Name << ": first differing pixel at x " << first % expected.Width
-                                 << ", y " << first / expected.Width;
+        EXPECT_EQ(differing, 0u) << art.Name << ": first differing pixel at x " << first % expected.Width << ", y "
+                                 << first / expected.Width;
     }
 }
 

@@ -26,8 +26,8 @@ struct Converted {
 Converted Convert(const std::string& source)
 {
     Converted result{false, {}, false, {}};
-    result.Ok = ConvertAnsi({reinterpret_cast<const uint8_t*>(source.data()), source.size()}, result.Body,
-                            result.Ice, result.Error);
+    result.Ok = ConvertAnsi({reinterpret_cast<const uint8_t*>(source.data()), source.size()}, result.Body, result.Ice,
+                            result.Error);
     return result;
 }
 

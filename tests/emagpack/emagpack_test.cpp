@@ -53,12 +53,11 @@ protected:
 
 TEST(Manifest, ReadsRecordsCommentsQuotesAndEscapes)
 {
-    const std::string text =
-        "# quaxle #1\r\n"
-        "\n"
-        "0  text/news.txt   \"NEWS\"  \"morlith\"   # the intro\r\n"
-        "\t1 \"art/my pic.bin\" \"say \\\"hi\\\" \\\\ #1\" \"vexa\"\n"
-        "255 x.ans \"caf\xC3\xA9 \xE2\x96\x92\xE2\x96\x88\" \"\"";
+    const std::string text = "# quaxle #1\r\n"
+                             "\n"
+                             "0  text/news.txt   \"NEWS\"  \"morlith\"   # the intro\r\n"
+                             "\t1 \"art/my pic.bin\" \"say \\\"hi\\\" \\\\ #1\" \"vexa\"\n"
+                             "255 x.ans \"caf\xC3\xA9 \xE2\x96\x92\xE2\x96\x88\" \"\"";
     std::vector<ManifestEntry> entries;
     PackError error;
     ASSERT_TRUE(ParseManifest(text, entries, error)) << Describe(error);
@@ -99,7 +98,9 @@ TEST(Manifest, RefusesBadLinesNamingTheLineAndTheReason)
         {"# nothing\n\n", "the manifest lists no records"},
         {"", "the manifest lists no records"},
         {"\xEF\xBB\xBF", "the manifest lists no records"},
-        {"\xEF\xBB\xBF" "1 a.txt \"t\"", "line 1: expected CATEGORY SOURCE \"TITLE\" \"AUTHOR\", found 3 fields"},
+        {"\xEF\xBB\xBF"
+         "1 a.txt \"t\"",
+         "line 1: expected CATEGORY SOURCE \"TITLE\" \"AUTHOR\", found 3 fields"},
     };
     for (const Case& c : cases) {
         std::vector<ManifestEntry> entries;
@@ -243,12 +244,11 @@ void WriteSampleIssue(const fs::path& folder)
     WriteFile(folder / "art" / "pic 1.bin", bin);
     WriteFile(folder / "art" / "logo.ANS", "\x1b[1;33;44mLOGO\x1b[0m\r\n\x1b[5Cunder\x1a");
     WriteFile(folder / "empty.txt", "");
-    WriteFile(folder / "issue.manifest",
-              "# sample\n"
-              "0 news.txt \"NEWS\" \"morlith\"\n"
-              "1 \"art/pic 1.bin\" \"#1\" \"vexa\"\n"
-              "3 art/logo.ANS \"#1 LOGO\" \"okapi\"\n"
-              "0 empty.txt \"LEAVING\" \"morlith\"\n");
+    WriteFile(folder / "issue.manifest", "# sample\n"
+                                         "0 news.txt \"NEWS\" \"morlith\"\n"
+                                         "1 \"art/pic 1.bin\" \"#1\" \"vexa\"\n"
+                                         "3 art/logo.ANS \"#1 LOGO\" \"okapi\"\n"
+                                         "0 empty.txt \"LEAVING\" \"morlith\"\n");
 }
 
 struct RoundTrip {
@@ -361,7 +361,8 @@ TEST_F(Packing, BadSourcesAreRefusedNamingManifestLineAndFileAndTheOldOutputStay
         PackError error;
         std::string notes;
         EXPECT_FALSE(PackIssue(manifest.string(), output.string(), error, notes));
-        EXPECT_EQ(Describe(error), (folder / c.error).string() + " (the source on line 2 of " + manifest.string() + ")");
+        EXPECT_EQ(Describe(error),
+                  (folder / c.error).string() + " (the source on line 2 of " + manifest.string() + ")");
         EXPECT_EQ(ReadFile(output), "the previous issue");
     }
     alarm(0);
@@ -467,8 +468,8 @@ TEST_F(Command, PacksListsAndRefuses)
 
     WriteFile(folder / "bad.manifest", "1 news.txt NEWS \"m\"\n");
     EXPECT_EQ(Run((folder / "bad.manifest").string() + " -o " + output, text), 1);
-    EXPECT_EQ(text, "emagpack: " + (folder / "bad.manifest").string() +
-                        ":1: the title must be written in double quotes\n");
+    EXPECT_EQ(text,
+              "emagpack: " + (folder / "bad.manifest").string() + ":1: the title must be written in double quotes\n");
     EXPECT_EQ(Run("", text), 2);
     EXPECT_NE(text.find("usage:"), std::string::npos);
 }
@@ -512,7 +513,8 @@ TEST_F(Command, RefusesOutputsItMustNotReplaceAndInputsItCannotRead)
              ": is the source on line 2 of the manifest of this run: emagpack will not write over its own input\n"},
         {"--png " + issue + " " + issue + " NEWS",
          "emagpack: " + issue + ": is the file drawn from of this run: emagpack will not write over its own input\n"},
-        {"--list /dev/zero", "emagpack: /dev/zero: is a character device, not a regular file: emagpack reads only files\n"},
+        {"--list /dev/zero",
+         "emagpack: /dev/zero: is a character device, not a regular file: emagpack reads only files\n"},
         {"--list " + fifo, "emagpack: " + fifo + ": is a FIFO, not a regular file: emagpack reads only files\n"},
         {"--png " + (folder / "x.png").string() + " " + fifo + " NEWS",
          "emagpack: " + fifo + ": is a FIFO, not a regular file: emagpack reads only files\n"},

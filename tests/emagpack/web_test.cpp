@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -18,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, std::string_view text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string ReadFile(const fs::path& path)
 {
@@ -123,15 +120,23 @@ TEST_F(Publishing, RefusalsAndFailuresLeaveEverythingAsItWas)
         const char* Name;
         std::function<void()> Prepare;  // the output and the program as the case has them
         fs::path Source;
-        std::string Message;            // what the message says, after "emagpack: "
+        std::string Message;  // what the message says, after "emagpack: "
     };
     const Case cases[] = {
-        {"a folder of other files", [&] { fs::create_directories(output); WriteFile(output / "notes.txt", "mine"); },
+        {"a folder of other files",
+         [&] {
+             fs::create_directories(output);
+             WriteFile(output / "notes.txt", "mine");
+         },
          issue, output.string() + ": holds notes.txt, so it is not a page emagpack wrote; refusing to replace it\n"},
         {"a page emagpack did not write",
-         [&] { fs::create_directories(output); WriteFile(output / "index.html", "<html>mine</html>"); }, issue,
-         output.string() + ": its index.html was not written by emagpack; refusing to replace it\n"},
-        {"a file", [&] { WriteFile(output, "mine"); }, issue, output.string() + ": is not a folder; refusing to replace it\n"},
+         [&] {
+             fs::create_directories(output);
+             WriteFile(output / "index.html", "<html>mine</html>");
+         },
+         issue, output.string() + ": its index.html was not written by emagpack; refusing to replace it\n"},
+        {"a file", [&] { WriteFile(output, "mine"); }, issue,
+         output.string() + ": is not a folder; refusing to replace it\n"},
         {"an issue that breaks the reader's rules", [] {}, folder / "broken.dat",
          (folder / "broken.dat").string() + " breaks the reader's rules; not published:\n"},
         {"a program folder without the program", [&] { fs::remove(program / "emag-web.wasm"); }, issue,

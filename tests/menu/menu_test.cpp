@@ -12,8 +12,8 @@
 #include "menu/menu.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
-#include "runtime/runtime.h"
 #include "program.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -67,10 +67,7 @@ void ScriptKeys(const std::vector<Key>& keys, const std::vector<int>& highlighte
 }
 
 // An extended key whose extended code is the given byte.
-constexpr Key Extended(uint8_t code)
-{
-    return Key{code, {0, code}};
-}
+constexpr Key Extended(uint8_t code) { return Key{code, {0, code}}; }
 
 class MenuTest : public ::testing::Test {
 protected:
@@ -110,22 +107,21 @@ using namespace headless;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuRunKeysTest,
-    ::testing::Values(
-        RunCase{"DownMovesOnEnterChooses", false, 1, {Down, Down, Enter}, {1, 2, 3}, 3},
-        RunCase{"UpOnFirstWrapsToLast", false, 1, {Up, Enter}, {1, 5}, 5},
-        RunCase{"LeftOnFirstWrapsToLast", false, 1, {Left, Left, Enter}, {1, 5, 4}, 4},
-        RunCase{"DownOnLastWrapsToFirst", false, 5, {Down, Enter}, {5, 1}, 1},
-        RunCase{"RightOnLastWrapsToFirst", false, 4, {Right, Right, Enter}, {4, 5, 1}, 1},
-        RunCase{"ReversedDownOnFirstWrapsToLast", true, 1, {Down, Enter}, {1, 5}, 5},
-        RunCase{"ReversedRightStepsBack", true, 5, {Right, Right, Enter}, {5, 4, 3}, 3},
-        RunCase{"ReversedUpOnLastWrapsToFirst", true, 5, {Up, Enter}, {5, 1}, 1},
-        RunCase{"ReversedLeftStepsOn", true, 2, {Left, Left, Enter}, {2, 3, 4}, 4},
-        RunCase{"EscGivesTheLastItem", false, 1, {Down, Esc}, {1, 2}, 5},
-        RunCase{"ReversedEscGivesTheLastItem", true, 3, {Esc}, {3}, 5},
-        RunCase{"ExtendedThirteenEndsAsEnter", false, 2, {Down, Extended(13)}, {2, 3}, 3},
-        RunCase{"ExtendedTwentySevenEndsAsEsc", false, 2, {Extended(27)}, {2}, 5},
-        RunCase{"SelBelowOneStartsOnTheFirst", false, 0, {Enter}, {1}, 1},
-        RunCase{"SelBeyondTheLastStartsOnTheLast", false, 9, {Up, Enter}, {5, 4}, 4}),
+    ::testing::Values(RunCase{"DownMovesOnEnterChooses", false, 1, {Down, Down, Enter}, {1, 2, 3}, 3},
+                      RunCase{"UpOnFirstWrapsToLast", false, 1, {Up, Enter}, {1, 5}, 5},
+                      RunCase{"LeftOnFirstWrapsToLast", false, 1, {Left, Left, Enter}, {1, 5, 4}, 4},
+                      RunCase{"DownOnLastWrapsToFirst", false, 5, {Down, Enter}, {5, 1}, 1},
+                      RunCase{"RightOnLastWrapsToFirst", false, 4, {Right, Right, Enter}, {4, 5, 1}, 1},
+                      RunCase{"ReversedDownOnFirstWrapsToLast", true, 1, {Down, Enter}, {1, 5}, 5},
+                      RunCase{"ReversedRightStepsBack", true, 5, {Right, Right, Enter}, {5, 4, 3}, 3},
+                      RunCase{"ReversedUpOnLastWrapsToFirst", true, 5, {Up, Enter}, {5, 1}, 1},
+                      RunCase{"ReversedLeftStepsOn", true, 2, {Left, Left, Enter}, {2, 3, 4}, 4},
+                      RunCase{"EscGivesTheLastItem", false, 1, {Down, Esc}, {1, 2}, 5},
+                      RunCase{"ReversedEscGivesTheLastItem", true, 3, {Esc}, {3}, 5},
+                      RunCase{"ExtendedThirteenEndsAsEnter", false, 2, {Down, Extended(13)}, {2, 3}, 3},
+                      RunCase{"ExtendedTwentySevenEndsAsEsc", false, 2, {Extended(27)}, {2}, 5},
+                      RunCase{"SelBelowOneStartsOnTheFirst", false, 0, {Enter}, {1}, 1},
+                      RunCase{"SelBeyondTheLastStartsOnTheLast", false, 9, {Up, Enter}, {5, 4}, 4}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, FirstRunShowsEveryLabelPlainAndSelHighlighted)
@@ -150,17 +146,14 @@ TEST_F(MenuTest, FirstRunShowsEveryLabelPlainAndSelHighlighted)
 TEST_F(MenuTest, KeysThatMoveNothingLeaveThePageAsItWas)
 {
     static std::vector<uint8_t> before;
-    const std::vector<Key> ignored{headless::LetterA, headless::Digit1,   headless::Space,
-                                   headless::Tab,     headless::Backspace, headless::F1,
-                                   headless::Home,    headless::End,      headless::PageUp,
-                                   headless::PageDown};
+    const std::vector<Key> ignored{headless::LetterA,   headless::Digit1,  headless::Space, headless::Tab,
+                                   headless::Backspace, headless::F1,      headless::Home,  headless::End,
+                                   headless::PageUp,    headless::PageDown};
     headless::At(1, [] { before.assign(VideoMemory, VideoMemory + PageBytes); });
     uint64_t frame = 1;
     for (const Key& key : ignored) {
         headless::Tap(frame, key);
-        headless::At(frame + 1, [] {
-            EXPECT_EQ(0, std::memcmp(before.data(), VideoMemory, PageBytes));
-        });
+        headless::At(frame + 1, [] { EXPECT_EQ(0, std::memcmp(before.data(), VideoMemory, PageBytes)); });
         ++frame;
     }
     headless::Tap(frame, headless::Enter);

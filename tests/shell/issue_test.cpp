@@ -27,8 +27,8 @@ protected:
 
 TEST_F(SampleIssue, ReadsFromStartToFarewell)
 {
-    const char* const articles[] = {"the shape of a block",     "half blocks, double pixels",
-                                    "sixteen colours, no more", "anatomy of an ansi file",
+    const char* const articles[] = {"the shape of a block",           "half blocks, double pixels",
+                                    "sixteen colours, no more",       "anatomy of an ansi file",
                                     "a field guide to code page 437", "letters that shout"};
     Reader()
         .Hold(PageDown, 3)

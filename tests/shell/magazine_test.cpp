@@ -217,7 +217,8 @@ TEST_F(Magazine, AnIssueWithoutRecordsStillReadsToAnOrderlyEnd)
         headless::Reset();
         if (signatureless) {
             std::vector<uint8_t> junk(200, 'x');
-            std::ofstream("ARTICLES.DAT", std::ios::binary).write(reinterpret_cast<const char*>(junk.data()), junk.size());
+            std::ofstream("ARTICLES.DAT", std::ios::binary)
+                .write(reinterpret_cast<const char*>(junk.data()), junk.size());
         } else {
             WriteIssue({});
         }
@@ -245,7 +246,9 @@ TEST_F(Magazine, AnIssueWithoutRecordsStillReadsToAnOrderlyEnd)
             .Then([] { EXPECT_TRUE(ShowsLeave(ReviewsScreen, "exit", 0, Highlighted)); })
             .Key(Enter)
             .Key(Esc)
-            .Then([] { EXPECT_TRUE(Shows(4, 1, "error!  unable to find article titled \"LEAVING\", press a key", 0x0F)); })
+            .Then([] {
+                EXPECT_TRUE(Shows(4, 1, "error!  unable to find article titled \"LEAVING\", press a key", 0x0F));
+            })
             .Key(LetterA);
         EXPECT_EQ(RunMagazine(), 0) << signatureless;
         ExpectFarewell();

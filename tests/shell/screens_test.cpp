@@ -85,7 +85,8 @@ std::vector<std::string> CellsOffTheImage(const Screen& screen)
                 return y == f.Y && x >= f.X && x < f.X + f.Width;
             });
             const int offset = (y - 1) * RowBytes + (x - 1) * 2;
-            if (!inField && (VideoMemory[offset] != expected[offset] || VideoMemory[offset + 1] != expected[offset + 1]))
+            if (!inField &&
+                (VideoMemory[offset] != expected[offset] || VideoMemory[offset + 1] != expected[offset + 1]))
                 off.push_back("(" + std::to_string(x) + "," + std::to_string(y) + ")");
         }
     }

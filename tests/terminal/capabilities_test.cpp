@@ -13,12 +13,12 @@ enum class ReadBack : uint8_t { NotAsked, Follows, KeepsOld };
 
 struct CapabilityCase {
     const char* Name;
-    int PaletteAnswers;     // slots 0.. answered
+    int PaletteAnswers;  // slots 0.. answered
     ReadBack Probe;
     const char* TerminalName;  // XTVERSION; null: no answer
-    int TerminalType;       // DA2's first number; -1: no answer
-    int KeyboardFlags;      // -1: no answer
-    int SynchronizedState;  // -1: no answer
+    int TerminalType;          // DA2's first number; -1: no answer
+    int KeyboardFlags;         // -1: no answer
+    int SynchronizedState;     // -1: no answer
     TerminalEnvironment Environment;
     ColourMode Mode;
     bool Synchronized;
@@ -28,6 +28,8 @@ struct CapabilityCase {
 
 constexpr auto Automatic = ColourChoice::Automatic;
 
+// One case to a line pair, laid out by hand.
+// clang-format off
 const CapabilityCase Cases[] = {
     // Ten terminals as they answer under Xvfb (Debian 12), in their own environment.
     {"Xterm379", 16, ReadBack::Follows, "XTerm(379)", 41, -1, -1, {nullptr, "xterm", nullptr, nullptr, Automatic},
@@ -100,6 +102,7 @@ const CapabilityCase Cases[] = {
     {"FootByName", 0, ReadBack::NotAsked, "foot(1.13.1)", 1, -1, -1, {nullptr, "foot", nullptr, nullptr, Automatic},
      ColourMode::Direct, false, false, true},
 };
+// clang-format on
 
 class Capabilities : public ::testing::TestWithParam<CapabilityCase> {};
 
@@ -142,7 +145,8 @@ TEST_P(Capabilities, AreDecidedFromAnswersAndEnvironment)
     if (c.Probe != ReadBack::NotAsked) {
         uint32_t own = 0x112233 * uint32_t(ReadBackSlot);
         answers.ReadBackAsked = true;
-        NoteTerminalAnswer(answers, PaletteReply(ReadBackSlot, c.Probe == ReadBack::Follows ? ReadBackColour(answers) : own));
+        NoteTerminalAnswer(answers,
+                           PaletteReply(ReadBackSlot, c.Probe == ReadBack::Follows ? ReadBackColour(answers) : own));
     }
     TerminalCapabilities decided = DecideCapabilities(answers, c.Environment);
     EXPECT_EQ(int(decided.Mode), int(c.Mode));
@@ -225,11 +229,11 @@ TEST(ColourChoice, NamesAndRefusals)
         bool Known;
         ColourChoice Choice;
     };
-    const Named cases[] = {{nullptr, true, ColourChoice::Automatic}, {"", true, ColourChoice::Automatic},
-                           {"palette", true, ColourChoice::Palette}, {"24bit", true, ColourChoice::Direct},
-                           {"256", true, ColourChoice::Indexed256},  {"16", true, ColourChoice::Ansi16},
+    const Named cases[] = {{nullptr, true, ColourChoice::Automatic},      {"", true, ColourChoice::Automatic},
+                           {"palette", true, ColourChoice::Palette},      {"24bit", true, ColourChoice::Direct},
+                           {"256", true, ColourChoice::Indexed256},       {"16", true, ColourChoice::Ansi16},
                            {"truecolor", false, ColourChoice::Automatic}, {"Palette", false, ColourChoice::Automatic},
-                           {"256 ", false, ColourChoice::Automatic}, {"8", false, ColourChoice::Automatic}};
+                           {"256 ", false, ColourChoice::Automatic},      {"8", false, ColourChoice::Automatic}};
     for (const Named& c : cases) {
         ColourChoice choice = ColourChoice::Automatic;
         EXPECT_EQ(ParseColourChoice(c.Text, choice), c.Known) << (c.Text ? c.Text : "(unset)");

@@ -21,8 +21,8 @@ struct Key {
 
 std::ostream& operator<<(std::ostream& out, const Key& key)
 {
-    return out << "{action " << int(key.Action) << ", make " << std::hex << int(key.MakeCode) << ", typed "
-               << key.Typed << ", stroke " << int(key.Character) << "/" << int(key.ScanCode) << "}";
+    return out << "{action " << int(key.Action) << ", make " << std::hex << int(key.MakeCode) << ", typed " << key.Typed
+               << ", stroke " << int(key.Character) << "/" << int(key.ScanCode) << "}";
 }
 
 Key Press(uint8_t make, uint8_t character, uint8_t scan) { return {KeyAction::Press, make, true, character, scan}; }
@@ -84,10 +84,13 @@ const KeyCase LegacyCases[] = {
      "\x1b[1;5A\x1b[1;5D\x1b[1;5C\x1b[1;5B\x1b[1;3B\x1b[1;2B",
      {Press(0x48, 0, 0x8D), Press(0x4B, 0, 0x73), Press(0x4D, 0, 0x74), Press(0x50, 0, 0x91), Press(0x50, 0, 0xA0),
       Down}},
-    {"CtrlWithPageAndFunctionKeys", "\x1b[5;5~\x1b[6;5~\x1b[1;5H\x1b[1;2P\x1b[24;5~",
+    {"CtrlWithPageAndFunctionKeys",
+     "\x1b[5;5~\x1b[6;5~\x1b[1;5H\x1b[1;2P\x1b[24;5~",
      {Press(0x49, 0, 0x84), Press(0x51, 0, 0x76), Press(0x47, 0, 0x77), Press(0x3B, 0, 0x54), Press(0x58, 0, 0x8A)}},
     {"PageKeys", "\x1b[5~\x1b[6~", {PageUp, PageDown}},
-    {"HomeEndEveryWay", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Home, End, Home, End, Home, End, Home, End}},
+    {"HomeEndEveryWay",
+     "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+     {Home, End, Home, End, Home, End, Home, End}},
     {"CarriageReturnIsEnterAndLineFeedIsCtrlJ", "\r\n", {Enter, Press(0x24, 10, 0x24)}},
     {"KeypadEnterInApplicationMode", "\x1bOM", {Enter}},
     {"KeypadDigitsInApplicationMode", "\x1bOx\x1bOr", {Press(0x48, '8', 0x48), Press(0x50, '2', 0x50)}},
@@ -95,7 +98,9 @@ const KeyCase LegacyCases[] = {
     {"EscThenAnArrow", "\x1b\x1b[B", {Esc, Down}},
     // Esc and a key within the wait is the terminal's Alt: 0 and the key's scan code.
     {"AltLetterIsZeroThenItsScanCode", "\x1bq\x1bQ", {Press(0x10, 0, 0x10), Press(0x10, 0, 0x10)}},
-    {"AltWithDigitsEnterAndBackspace", "\x1b" "1\x1b=\x1b\r\x1b\x7f",
+    {"AltWithDigitsEnterAndBackspace",
+     "\x1b"
+     "1\x1b=\x1b\r\x1b\x7f",
      {Press(0x02, 0, 0x78), Press(0x0D, 0, 0x83), Press(0x1C, 0, 0x1C), Press(0x0E, 0, 0x0E)}},
     {"CtrlCIsTheByteThree", "\x03", {Press(0x2E, 3, 0x2E)}},
     {"Letters", "aZ", {Press(0x1E, 'a', 0x1E), Press(0x2C, 'Z', 0x2C)}},
@@ -126,7 +131,9 @@ const KeyCase KittyCases[] = {
     {"ModifierKeysReportButTypeNothing", "\x1b[57441u\x1b[57441;2:3u", {Held(0x2A), Release(0x2A)}},
     {"AltGivesTheExtendedCode", "\x1b[120;3u", {Press(0x2D, 0, 0x2D)}},
     {"CtrlEnterIsLineFeed", "\x1b[13;5u", {Press(0x1C, 10, 0x1C)}},
-    {"CtrlAndAltArrowsGiveThePcsCodes", "\x1b[1;5D\x1b[1;5:3D\x1b[1;3A", {Press(0x4B, 0, 0x73), Release(0x4B), Press(0x48, 0, 0x98)}},
+    {"CtrlAndAltArrowsGiveThePcsCodes",
+     "\x1b[1;5D\x1b[1;5:3D\x1b[1;3A",
+     {Press(0x4B, 0, 0x73), Release(0x4B), Press(0x48, 0, 0x98)}},
 };
 
 class LegacyInput : public ::testing::TestWithParam<KeyCase> {};

@@ -31,18 +31,18 @@ int ReportFd = -1;
 
 // The terminal the test plays.
 struct PlayedTerminal {
-    int PaletteAnswers;     // slots 0.. answered
-    bool FollowsSets;       // a slot set and queried again answers the new colour (konsole: the old)
-    bool AnswersKeyboard;   // the kitty keyboard protocol
+    int PaletteAnswers;    // slots 0.. answered
+    bool FollowsSets;      // a slot set and queried again answers the new colour (konsole: the old)
+    bool AnswersKeyboard;  // the kitty keyboard protocol
     struct Input {
         int AfterMs;  // after the device-attributes answer
         std::string Bytes;
     };
     std::vector<Input> Keys;
-    int TerminateAfterMs;   // EndSignal to the program; -1 for none
+    int TerminateAfterMs;  // EndSignal to the program; -1 for none
     int EndSignal = SIGTERM;
-    int SecondSignalAfterMs = -1;  // EndSignal again
-    int StopReadingAfterMs = -1;   // the terminal stops taking output, as on XOFF (until the program has ended)
+    int SecondSignalAfterMs = -1;    // EndSignal again
+    int StopReadingAfterMs = -1;     // the terminal stops taking output, as on XOFF (until the program has ended)
     bool StartInBackground = false;  // started as "emag &" in a shell, then brought back with "fg"
     const char* Term = "xterm-256color";
     const char* Colours = nullptr;  // EMAG_COLOURS
@@ -64,7 +64,10 @@ std::string SlotColour(int slot)
     return text;
 }
 
-void Write(int fd, const std::string& bytes) { ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+void Write(int fd, const std::string& bytes)
+{
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+}
 
 // Plays the shell of "emag &" and then "fg": the program runs in a process group that is not the
 // terminal's foreground one, so taking the terminal stops it (SIGTTOU); once it has stopped it is
@@ -179,7 +182,9 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
                 probeFrom = std::string::npos;
             }
         }
-        auto since = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answered).count(); };
+        auto since = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answered).count();
+        };
         if (hasAnswered && stopped < 0 && terminal.StopReadingAfterMs >= 0 && since() >= terminal.StopReadingAfterMs) {
             // The line discipline's own flow control, as a terminal sending XOFF: the program's
             // writes block until output is resumed.
@@ -192,15 +197,17 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
             kill(child, terminal.EndSignal);
             terminated = true;
         }
-        if (hasAnswered && !signalledAgain && terminal.SecondSignalAfterMs >= 0 && since() >= terminal.SecondSignalAfterMs) {
+        if (hasAnswered && !signalledAgain && terminal.SecondSignalAfterMs >= 0 &&
+            since() >= terminal.SecondSignalAfterMs) {
             kill(child, terminal.EndSignal);
             signalledAgain = true;
             secondSignal = Clock::now();
         }
         if (waitpid(child, &status, WNOHANG) == child) {
             session.LeftMsAfterSecondSignal =
-                signalledAgain ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - secondSignal).count()
-                               : -1;
+                signalledAgain
+                    ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - secondSignal).count()
+                    : -1;
             break;
         }
         if (Clock::now() > deadline) {
@@ -316,7 +323,8 @@ TEST(TerminalHostOnAPty, KittyAndPaletteTerminalIsTakenOverAndGivenBackExactly)
     int held = -1;
     unsigned after = 0;
     ASSERT_EQ(std::sscanf(session.Report.substr(Find(session.Report, "held")).c_str(), "held %d frames, then %x", &held,
-                          &after), 2)
+                          &after),
+              2)
         << session.Report;
     EXPECT_EQ(after, 0xD0u);
     // Held for 0.35 s: about 25 frames at 70 Hz, with room for a busy machine.
@@ -341,7 +349,8 @@ TEST(TerminalHostOnAPty, KittyAndPaletteTerminalIsTakenOverAndGivenBackExactly)
     ASSERT_NE(pop, std::string::npos);
     EXPECT_GT(pop, out.rfind("\x1b[?2026h"));
     for (int slot = 0; slot < 16; ++slot)
-        EXPECT_NE(out.find("\x1b]4;" + std::to_string(slot) + ";" + SlotColour(slot) + "\x1b\\", pop), std::string::npos)
+        EXPECT_NE(out.find("\x1b]4;" + std::to_string(slot) + ";" + SlotColour(slot) + "\x1b\\", pop),
+                  std::string::npos)
             << "slot " << slot;
     EXPECT_EQ(Find(out, "\x1b]104;"), std::string::npos);
     EXPECT_EQ(Count(out, "\x1b[?2026h"), Count(out, "\x1b[?2026l"));
@@ -412,10 +421,9 @@ TEST(TerminalHostOnAPty, EverySignalThatEndsTheProgramGivesTheTerminalBack)
         int Signal;
         bool Fault;
     };
-    const Case cases[] = {{SIGQUIT, false},   {SIGUSR1, false}, {SIGUSR2, false}, {SIGALRM, false},
-                          {SIGVTALRM, false}, {SIGPROF, false}, {SIGXCPU, false}, {SIGXFSZ, false},
-                          {SIGPOLL, false},   {SIGPWR, false},  {SIGRTMIN, false}, {SIGRTMAX, false},
-                          {SIGTRAP, true},    {SIGSYS, true}};
+    const Case cases[] = {{SIGQUIT, false},  {SIGUSR1, false},  {SIGUSR2, false}, {SIGALRM, false}, {SIGVTALRM, false},
+                          {SIGPROF, false},  {SIGXCPU, false},  {SIGXFSZ, false}, {SIGPOLL, false}, {SIGPWR, false},
+                          {SIGRTMIN, false}, {SIGRTMAX, false}, {SIGTRAP, true},  {SIGSYS, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.Signal));
         PlayedTerminal terminal{16, true, true, {}, 150};
@@ -469,8 +477,9 @@ TEST(TerminalHostOnAPty, RefusalsLeaveTheTerminalUntouched)
         const char* Colours;
         const char* Message;
     };
-    for (const Refusal& refusal : {Refusal{"dumb", nullptr, "emag: this terminal cannot show the page"},
-                                   Refusal{"xterm", "truecolour", "emag: EMAG_COLOURS=truecolour is not a colour mode"}}) {
+    for (const Refusal& refusal :
+         {Refusal{"dumb", nullptr, "emag: this terminal cannot show the page"},
+          Refusal{"xterm", "truecolour", "emag: EMAG_COLOURS=truecolour is not a colour mode"}}) {
         PlayedTerminal terminal{16, true, false, {}, -1};
         terminal.Term = refusal.Term;
         terminal.Colours = refusal.Colours;

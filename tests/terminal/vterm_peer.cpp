@@ -10,7 +10,10 @@ int HexValue(const char* text, size_t length, bool& ok)
     int value = 0;
     for (size_t i = 0; i < length; ++i) {
         char c = text[i];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0)
             ok = false;
         value = value * 16 + digit;
@@ -25,7 +28,8 @@ int OnOsc(const char* command, size_t length, void* user)
     std::string text(command, length);
     int slot = -1;
     char colour[32] = {};
-    if (std::sscanf(text.c_str(), "4;%d;rgb:%31s", &slot, colour) != 2 || std::strlen(colour) != 8 || slot < 0 || slot > 255)
+    if (std::sscanf(text.c_str(), "4;%d;rgb:%31s", &slot, colour) != 2 || std::strlen(colour) != 8 || slot < 0 ||
+        slot > 255)
         return 0;
     bool ok = colour[2] == '/' && colour[5] == '/';
     VTermColor rgb;
@@ -64,7 +68,10 @@ void OpenVtermPeer(VtermPeer& peer, int rows, int columns)
 
 void CloseVtermPeer(VtermPeer& peer) { vterm_free(peer.Terminal); }
 
-void FeedVtermPeer(VtermPeer& peer, std::string_view bytes) { vterm_input_write(peer.Terminal, bytes.data(), bytes.size()); }
+void FeedVtermPeer(VtermPeer& peer, std::string_view bytes)
+{
+    vterm_input_write(peer.Terminal, bytes.data(), bytes.size());
+}
 
 ShownCell ReadVtermCell(VtermPeer& peer, int column, int row)
 {

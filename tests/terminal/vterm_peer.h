@@ -24,7 +24,7 @@ void CloseVtermPeer(VtermPeer& peer);
 void FeedVtermPeer(VtermPeer& peer, std::string_view bytes);
 
 struct ShownCell {
-    char32_t Glyph;      // 0 for a cell never written
+    char32_t Glyph;       // 0 for a cell never written
     uint32_t Foreground;  // 0xRRGGBB as the terminal would show it
     uint32_t Background;
     bool DefaultForeground;  // the terminal's default colour, which no palette change reaches

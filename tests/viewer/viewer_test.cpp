@@ -13,8 +13,8 @@
 #include "console/console.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
-#include "runtime/runtime.h"
 #include "program.h"
+#include "runtime/runtime.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -58,10 +58,7 @@ bool RowIsZero(int pageRow)
     return RowIs(pageRow, zeros);
 }
 
-bool RowIsCallers(int pageRow)
-{
-    return headless::RowText(pageRow) == std::string(PageColumns, '#');
-}
+bool RowIsCallers(int pageRow) { return headless::RowText(pageRow) == std::string(PageColumns, '#'); }
 
 // One viewer call on the headless host, with a script of held keys in frames.
 struct ViewerRun {
@@ -205,8 +202,7 @@ TEST_F(ViewerTest, PageUpNearTheTopLandsOnRowOne)
     run.Hold(headless::PageUp, 1);
     run.PressToEnd(headless::Enter);
     run.Run();
-    const std::vector<int> atPageUp{run.seen[14], run.seen[15], run.seen[31], run.seen[32],
-                                    run.seen[49], run.seen[50]};
+    const std::vector<int> atPageUp{run.seen[14], run.seen[15], run.seen[31], run.seen[32], run.seen[49], run.seen[50]};
     EXPECT_EQ(atPageUp, (std::vector<int>{16, 1, 17, 1, 18, 2}));
 }
 
@@ -232,18 +228,17 @@ TEST_P(ViewerLinesTest, ImageAroundTheWindowHeight)
     EXPECT_EQ(run.seen, c.seen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ViewerLinesTest,
-    ::testing::Values(ShortCase{"NoLinesIsAWindowOfZeros", 0, headless::PageDown, {0, 0}},
-                      ShortCase{"OneLineThenZeros", 1, headless::Down, {1, 1}},
-                      ShortCase{"ShorterThanTheWindowDoesNotPage", 10, headless::PageDown, {1, 1}},
-                      ShortCase{"ExactlyAWindowDoesNotMove", 16, headless::Down, {1, 1}},
-                      ShortCase{"ExactlyAWindowDoesNotPage", 16, headless::PageDown, {1, 1}},
-                      ShortCase{"OneMoreDownsOnce", 17, headless::Down, {2, 2, 2}},
-                      ShortCase{"OneMorePagesOnce", 17, headless::PageDown, {2, 2}},
-                      ShortCase{"UpAtTheTopStays", 40, headless::Up, {1, 1}},
-                      ShortCase{"PageUpAtTheTopStays", 40, headless::PageUp, {1, 1}}),
-    [](const ::testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ViewerLinesTest,
+                         ::testing::Values(ShortCase{"NoLinesIsAWindowOfZeros", 0, headless::PageDown, {0, 0}},
+                                           ShortCase{"OneLineThenZeros", 1, headless::Down, {1, 1}},
+                                           ShortCase{"ShorterThanTheWindowDoesNotPage", 10, headless::PageDown, {1, 1}},
+                                           ShortCase{"ExactlyAWindowDoesNotMove", 16, headless::Down, {1, 1}},
+                                           ShortCase{"ExactlyAWindowDoesNotPage", 16, headless::PageDown, {1, 1}},
+                                           ShortCase{"OneMoreDownsOnce", 17, headless::Down, {2, 2, 2}},
+                                           ShortCase{"OneMorePagesOnce", 17, headless::PageDown, {2, 2}},
+                                           ShortCase{"UpAtTheTopStays", 40, headless::Up, {1, 1}},
+                                           ShortCase{"PageUpAtTheTopStays", 40, headless::PageUp, {1, 1}}),
+                         [](const ::testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ViewerTest, KeyHeldWhenTheLoopStartsActsOnItsFirstFrame)
 {
@@ -357,7 +352,7 @@ struct WindowCase {
     const char* name;
     int top;
     int bottom;
-    int drawnTop;     // the window actually drawn, 0 when none
+    int drawnTop;  // the window actually drawn, 0 when none
     int drawnBottom;
 };
 
@@ -377,13 +372,12 @@ TEST_P(ViewerWindowTest, OddWindowsStayOnThePage)
     drawn.ExpectPage(topLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ViewerWindowTest,
-    ::testing::Values(WindowCase{"BottomBeyondThePageStopsAtRow25", 10, 40, 10, 25},
-                      WindowCase{"TopZeroStartsAtRow1", 0, 5, 1, 5},
-                      WindowCase{"TopBelowBottomDrawsNothing", 20, 10, 0, 0},
-                      WindowCase{"TopBeyondThePageDrawsNothing", 30, 40, 0, 0},
-                      WindowCase{"OneRowWindow", 25, 25, 25, 25}),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ViewerWindowTest,
+                         ::testing::Values(WindowCase{"BottomBeyondThePageStopsAtRow25", 10, 40, 10, 25},
+                                           WindowCase{"TopZeroStartsAtRow1", 0, 5, 1, 5},
+                                           WindowCase{"TopBelowBottomDrawsNothing", 20, 10, 0, 0},
+                                           WindowCase{"TopBeyondThePageDrawsNothing", 30, 40, 0, 0},
+                                           WindowCase{"OneRowWindow", 25, 25, 25, 25}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

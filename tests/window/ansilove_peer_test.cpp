@@ -18,14 +18,17 @@ namespace {
 // Characters that draw both foreground and background pixels in either font.
 constexpr uint8_t MixedCharacters[] = {'A', 'g', '#', '%', '@', 0xB0, 0xB1, 0xB2, 0xDC, 0xDF, 0xDD, 0xC5, 0x01, 0x0F};
 
-std::vector<Rgb> DecodePng(const uint8_t* data, size_t size, int& width, int& height) {
+std::vector<Rgb> DecodePng(const uint8_t* data, size_t size, int& width, int& height)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     std::vector<Rgb> pixels;
-    if (!png_image_begin_read_from_memory(&image, data, size)) return pixels;
+    if (!png_image_begin_read_from_memory(&image, data, size))
+        return pixels;
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return pixels;
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return pixels;
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     for (size_t i = 0; i + 2 < rgb.size(); i += 3)
@@ -33,7 +36,8 @@ std::vector<Rgb> DecodePng(const uint8_t* data, size_t size, int& width, int& he
     return pixels;
 }
 
-std::set<Rgb> CellColours(const std::vector<Rgb>& pixels, int width, int column, int row) {
+std::set<Rgb> CellColours(const std::vector<Rgb>& pixels, int width, int column, int row)
+{
     std::set<Rgb> colours;
     for (int y = 0; y < GlyphHeight; ++y)
         for (int x = 0; x < GlyphWidth; ++x)
@@ -41,7 +45,8 @@ std::set<Rgb> CellColours(const std::vector<Rgb>& pixels, int width, int column,
     return colours;
 }
 
-TEST(WindowAnsiLovePeer, EveryCellHasTheSameColoursAsInLibansilove) {
+TEST(WindowAnsiLovePeer, EveryCellHasTheSameColoursAsInLibansilove)
+{
     std::vector<uint8_t> page(PageBytes);
     for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
         page[cell * 2] = MixedCharacters[cell % sizeof MixedCharacters];
@@ -63,7 +68,8 @@ TEST(WindowAnsiLovePeer, EveryCellHasTheSameColoursAsInLibansilove) {
     ASSERT_EQ(ansilove_binary(&context, &options), 0) << ansilove_error(&context);
     int width = 0;
     int height = 0;
-    const std::vector<Rgb> theirs = DecodePng(context.png.buffer, static_cast<size_t>(context.png.length), width, height);
+    const std::vector<Rgb> theirs =
+        DecodePng(context.png.buffer, static_cast<size_t>(context.png.length), width, height);
     ansilove_clean(&context);
     std::remove(path.c_str());
     ASSERT_EQ(width, ScreenWidth);

@@ -30,7 +30,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 struct Ended {
-    int ExitCode;  // -1 when it did not end by itself in time
+    int ExitCode;        // -1 when it did not end by itself in time
     std::string Output;  // standard output and standard error together
 };
 
@@ -120,22 +120,28 @@ TEST(WindowDisplay, NoDisplayIsAnErrorUnlessTheOffscreenDriverIsAskedFor)
         int ExitCode;
     };
     const Case cases[] = {
-        {"no display named", [] {
+        {"no display named",
+         [] {
              WithoutDisplay();
              HostStart();
-         }, 1},
-        {"a display that does not answer", [] {
+         },
+         1},
+        {"a display that does not answer",
+         [] {
              WithoutDisplay();
              setenv("DISPLAY", ":473", 1);
              HostStart();
-         }, 1},
-        {"the offscreen driver by name", [] {
+         },
+         1},
+        {"the offscreen driver by name",
+         [] {
              WithoutDisplay();
              setenv("SDL_VIDEODRIVER", "offscreen", 1);
              setenv("SDL_RENDER_DRIVER", "software", 1);
              HostStart();
              _exit(0);
-         }, 0},
+         },
+         0},
     };
     for (const Case& c : cases) {
         Ended ended = RunChild(c.Run, 20);

@@ -19,9 +19,8 @@ struct Screen {
 void StandardColours(Rgb colours[16]) { ResolveTextColours(StandardPalette, TextColourDacIndex, colours); }
 
 // The VGA's own colours for the 16 text colours: what the standard palette must show.
-constexpr Rgb VgaColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr Rgb VgaColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // Rows of the VGA ROM font's 8-pixel glyphs, as the card draws them.
 struct KnownGlyph {
@@ -41,7 +40,8 @@ constexpr KnownGlyph KnownGlyphs[] = {
     {0xFF, {}},
 };
 
-TEST(WindowRender, KnownCellsShowTheVgaGlyphInTheirColours) {
+TEST(WindowRender, KnownCellsShowTheVgaGlyphInTheirColours)
+{
     Rgb colours[16];
     StandardColours(colours);
     for (const KnownGlyph& known : KnownGlyphs) {
@@ -63,7 +63,8 @@ TEST(WindowRender, KnownCellsShowTheVgaGlyphInTheirColours) {
     }
 }
 
-TEST(WindowRender, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
+TEST(WindowRender, NinthColumnRepeatsTheEighthOnlyForLineDrawing)
+{
     Rgb colours[16];
     StandardColours(colours);
     Screen screen;
@@ -81,10 +82,12 @@ TEST(WindowRender, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
     // The lines that join across cells do join: a row of C4h is one unbroken line.
     RenderCell(screen.Pixels.data(), ScreenWidth, 0, 0, 0xC4, 0x07, colours, true);
     RenderCell(screen.Pixels.data(), ScreenWidth, 1, 0, 0xC4, 0x07, colours, true);
-    for (int x = 0; x < 18; ++x) EXPECT_EQ(screen.At(x, 7), VgaColours[7]) << x;
+    for (int x = 0; x < 18; ++x)
+        EXPECT_EQ(screen.At(x, 7), VgaColours[7]) << x;
 }
 
-TEST(WindowRender, EveryAttributeShowsItsForegroundAndBackground) {
+TEST(WindowRender, EveryAttributeShowsItsForegroundAndBackground)
+{
     Rgb colours[16];
     StandardColours(colours);
     for (int attribute = 0; attribute < 256; ++attribute) {
@@ -99,15 +102,18 @@ TEST(WindowRender, EveryAttributeShowsItsForegroundAndBackground) {
 }
 
 // The blank glyphs the terminal draws as spaces are exactly the font's characters without a pixel.
-TEST(WindowRender, TheBlankGlyphsAreTheFontsEmptyCharacters) {
+TEST(WindowRender, TheBlankGlyphsAreTheFontsEmptyCharacters)
+{
     for (int character = 0; character < 256; ++character) {
         bool empty = true;
-        for (uint16_t row : VgaGlyphs[character]) empty = empty && row == 0;
+        for (uint16_t row : VgaGlyphs[character])
+            empty = empty && row == 0;
         EXPECT_EQ(IsBlankGlyph(static_cast<uint8_t>(character)), empty) << character;
     }
 }
 
-TEST(WindowRender, BlinkingCellsShowBackgroundOnlyInTheOffPhase) {
+TEST(WindowRender, BlinkingCellsShowBackgroundOnlyInTheOffPhase)
+{
     struct Case {
         uint64_t Frame;
         bool Visible;
@@ -126,7 +132,8 @@ TEST(WindowRender, BlinkingCellsShowBackgroundOnlyInTheOffPhase) {
     }
 }
 
-TEST(WindowRender, DacComponentsShowAsEightBitLevels) {
+TEST(WindowRender, DacComponentsShowAsEightBitLevels)
+{
     EXPECT_EQ(DacRgb({0, 0, 0}), 0x000000u);
     EXPECT_EQ(DacRgb({63, 63, 63}), 0xFFFFFFu);
     EXPECT_EQ(DacRgb({42, 21, 1}), 0xAA5504u);
@@ -142,10 +149,12 @@ TEST(WindowRender, DacComponentsShowAsEightBitLevels) {
     EXPECT_EQ(colours[15], DacRgb({31, 31, 31}));
     Rgb standard[16];
     StandardColours(standard);
-    for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(standard[colour], VgaColours[colour]) << colour;
+    for (int colour = 0; colour < 16; ++colour)
+        EXPECT_EQ(standard[colour], VgaColours[colour]) << colour;
 }
 
-TEST(WindowRender, CursorShapesCoverTheirLines) {
+TEST(WindowRender, CursorShapesCoverTheirLines)
+{
     struct Case {
         uint16_t Shape;
         bool Shown;
@@ -158,16 +167,17 @@ TEST(WindowRender, CursorShapesCoverTheirLines) {
         {0x0D0E, true, 13, 14},                // 16-line values are taken as they are
         {0x000F, true, 0, 15},
         {CursorShapeHidden, false, 0, 0},
-        {0x2607, false, 0, 0},                 // bit 5 of the start line turns it off
-        {0x0E0D, false, 0, 0},                 // start after end
-        {0x1011, false, 0, 0},                 // below the cell
+        {0x2607, false, 0, 0},  // bit 5 of the start line turns it off
+        {0x0E0D, false, 0, 0},  // start after end
+        {0x1011, false, 0, 0},  // below the cell
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Shape);
         int first = -1;
         int last = -1;
         ASSERT_EQ(CursorLines(c.Shape, first, last), c.Shown);
-        if (!c.Shown) continue;
+        if (!c.Shown)
+            continue;
         EXPECT_EQ(first, c.First);
         EXPECT_EQ(last, c.Last);
     }
@@ -183,22 +193,27 @@ TEST(WindowRender, CursorShapesCoverTheirLines) {
     EXPECT_TRUE(CursorVisible(16));
 }
 
-std::vector<Rgb> ReadPng(const std::string& path, int& width, int& height) {
+std::vector<Rgb> ReadPng(const std::string& path, int& width, int& height)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     std::vector<Rgb> pixels;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return pixels;
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return pixels;
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return pixels;
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) pixels.push_back((Rgb{rgb[i]} << 16) | (Rgb{rgb[i + 1]} << 8) | rgb[i + 2]);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        pixels.push_back((Rgb{rgb[i]} << 16) | (Rgb{rgb[i + 1]} << 8) | rgb[i + 2]);
     return pixels;
 }
 
 // A page whose row r shows the number lines[r].
-std::vector<uint8_t> NumberedPage(const std::vector<int>& lines) {
+std::vector<uint8_t> NumberedPage(const std::vector<int>& lines)
+{
     std::vector<uint8_t> page(PageBytes, 0);
     for (int row = 0; row < PageRows; ++row) {
         char number[8];
@@ -212,13 +227,16 @@ std::vector<uint8_t> NumberedPage(const std::vector<int>& lines) {
 }
 
 // A header of fixed rows, then a window showing lines from firstLine on.
-std::vector<int> Lines(int headerRows, int firstLine) {
+std::vector<int> Lines(int headerRows, int firstLine)
+{
     std::vector<int> lines;
-    for (int row = 0; row < PageRows; ++row) lines.push_back(row < headerRows ? 500 + row : firstLine + row - headerRows);
+    for (int row = 0; row < PageRows; ++row)
+        lines.push_back(row < headerRows ? 500 + row : firstLine + row - headerRows);
     return lines;
 }
 
-TEST(WindowRender, ScrolledRowsAreFoundAsABlockThatMoved) {
+TEST(WindowRender, ScrolledRowsAreFoundAsABlockThatMoved)
+{
     struct Case {
         const char* Name;
         std::vector<int> Before;
@@ -251,7 +269,8 @@ TEST(WindowRender, ScrolledRowsAreFoundAsABlockThatMoved) {
     }
 }
 
-TEST(WindowRender, MovedPixelRowsEqualTheRowsDrawnAgain) {
+TEST(WindowRender, MovedPixelRowsEqualTheRowsDrawnAgain)
+{
     Rgb colours[16];
     StandardColours(colours);
     const std::vector<uint8_t> before = NumberedPage(Lines(9, 1));
@@ -269,7 +288,8 @@ TEST(WindowRender, MovedPixelRowsEqualTheRowsDrawnAgain) {
             ASSERT_NE(move.Shift, 0);
             MovePixelRows(moved.data(), pitch, move);
             for (int row = 0; row < PageRows; ++row) {
-                if (row >= move.First && row <= move.Last) continue;
+                if (row >= move.First && row <= move.Last)
+                    continue;
                 for (int column = 0; column < PageColumns; ++column)
                     RenderCell(moved.data(), pitch, column, row, to[row * RowBytes + column * 2],
                                to[row * RowBytes + column * 2 + 1], colours, true);
@@ -283,7 +303,8 @@ TEST(WindowRender, MovedPixelRowsEqualTheRowsDrawnAgain) {
     }
 }
 
-TEST(WindowRenderPng, WritesTheRowsAsTheScreenShowsThem) {
+TEST(WindowRenderPng, WritesTheRowsAsTheScreenShowsThem)
+{
     std::vector<uint8_t> cells(3 * RowBytes);
     for (size_t i = 0; i < cells.size(); i += 2) {
         cells[i] = static_cast<uint8_t>(i / 2);
@@ -305,7 +326,8 @@ TEST(WindowRenderPng, WritesTheRowsAsTheScreenShowsThem) {
     EXPECT_TRUE(read == expected);
 }
 
-TEST(WindowRenderPng, ReportsWhatItCannotWrite) {
+TEST(WindowRenderPng, ReportsWhatItCannotWrite)
+{
     const uint8_t cells[RowBytes] = {};
     std::string error;
     EXPECT_FALSE(WriteScreenPng("/nonexistent-dir/x.png", cells, 1, error));

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "console/console.h"
@@ -32,7 +32,8 @@ constexpr Rgb Yellow = 0xFFFF55;
 
 class WindowHost : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         // No display, and SDL's software renderer: probing the GL drivers that a machine without a
         // GPU lacks leaves memory behind in them that the leak checker would report.
@@ -41,7 +42,8 @@ protected:
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
     // Once per process: the host owns the window until the process ends.
-    static void StartOnce() {
+    static void StartOnce()
+    {
         static bool started = false;
         if (!started) {
             HostStart();
@@ -55,7 +57,8 @@ protected:
 
     static inline uint16_t StartCursorLocation;  // where HostStart left the visible cursor
 
-    static std::vector<Rgb> Shown() {
+    static std::vector<Rgb> Shown()
+    {
         std::vector<Rgb> pixels;
         int width = 0;
         int height = 0;
@@ -65,7 +68,8 @@ protected:
         return pixels;
     }
 
-    static std::vector<Rgb> ShownAnySize() {
+    static std::vector<Rgb> ShownAnySize()
+    {
         std::vector<Rgb> pixels;
         int width = 0;
         int height = 0;
@@ -73,13 +77,15 @@ protected:
         return pixels;
     }
 
-    static void PutCell(int column, int row, uint8_t character, uint8_t attribute) {
+    static void PutCell(int column, int row, uint8_t character, uint8_t attribute)
+    {
         VideoMemory[row * RowBytes + column * 2] = character;
         VideoMemory[row * RowBytes + column * 2 + 1] = attribute;
     }
 };
 
-void PushKey(Uint32 type, SDL_Scancode key, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
+void PushKey(Uint32 type, SDL_Scancode key, Uint16 modifiers = KMOD_NONE, bool repeat = false)
+{
     SDL_Event event{};
     event.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -90,14 +96,16 @@ void PushKey(Uint32 type, SDL_Scancode key, Uint16 modifiers = KMOD_NONE, bool r
     SDL_PushEvent(&event);
 }
 
-void PushText(const char* text) {
+void PushText(const char* text)
+{
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     std::strncpy(event.text.text, text, sizeof event.text.text - 1);
     SDL_PushEvent(&event);
 }
 
-TEST_F(WindowHost, KnownCellsShowTheirGlyphsAndColours) {
+TEST_F(WindowHost, KnownCellsShowTheirGlyphsAndColours)
+{
     CursorShape = CursorShapeHidden;
     constexpr uint8_t GlyphA[16] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE,
                                     0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
@@ -111,11 +119,13 @@ TEST_F(WindowHost, KnownCellsShowTheirGlyphsAndColours) {
         for (int x = 0; x < 9; ++x)
             ASSERT_EQ(pixels[y * ScreenWidth + x], ((GlyphA[y] << 1) >> (8 - x)) & 1 ? Yellow : Blue) << x << "," << y;
     EXPECT_EQ(pixels[399 * ScreenWidth + 719], 0xAA0000u);
-    for (int x = 90; x < 108; ++x) EXPECT_EQ(pixels[(5 * 16 + 7) * ScreenWidth + x], 0x55FF55u) << x;
+    for (int x = 90; x < 108; ++x)
+        EXPECT_EQ(pixels[(5 * 16 + 7) * ScreenWidth + x], 0x55FF55u) << x;
     EXPECT_EQ(pixels[(5 * 16 + 6) * ScreenWidth + 95], 0x000000u);
 }
 
-TEST_F(WindowHost, BlinkingCellsAndTheCursorTurnWithTheFrames) {
+TEST_F(WindowHost, BlinkingCellsAndTheCursorTurnWithTheFrames)
+{
     TeletypeToPage("\r\n\r\n     ", 9);  // DOS output leaves the cursor on the cell at 0-based (5, 2)
     PutCell(3, 2, 0xDB, 0x9E);           // blinking yellow block on blue
     PutCell(5, 2, ' ', 0x1E);
@@ -123,9 +133,13 @@ TEST_F(WindowHost, BlinkingCellsAndTheCursorTurnWithTheFrames) {
     const auto pixelAt = [](int x, int y) { return Shown()[y * ScreenWidth + x]; };
     for (bool visible : {true, false, true}) {
         SCOPED_TRACE(visible);
-        do HostWaitFrame(); while (BlinkVisible(window::ShownFrame()) != visible);
+        do
+            HostWaitFrame();
+        while (BlinkVisible(window::ShownFrame()) != visible);
         EXPECT_EQ(pixelAt(3 * 9 + 4, 2 * 16 + 8), visible ? Yellow : Blue);
-        do HostWaitFrame(); while (CursorVisible(window::ShownFrame()) != visible);
+        do
+            HostWaitFrame();
+        while (CursorVisible(window::ShownFrame()) != visible);
         EXPECT_EQ(pixelAt(5 * 9 + 4, 2 * 16 + 15), visible ? Yellow : Blue);
         EXPECT_EQ(pixelAt(5 * 9 + 4, 2 * 16 + 13), Blue);
     }
@@ -133,23 +147,29 @@ TEST_F(WindowHost, BlinkingCellsAndTheCursorTurnWithTheFrames) {
 
 // True when the last pixel line of the cell is all in the colour: the underline cursor over a
 // blank cell or a letter without a descender there.
-bool UnderlineShown(const std::vector<Rgb>& pixels, int column, int row, Rgb colour) {
+bool UnderlineShown(const std::vector<Rgb>& pixels, int column, int row, Rgb colour)
+{
     for (int x = 0; x < GlyphWidth; ++x)
-        if (pixels[(row * GlyphHeight + 15) * ScreenWidth + column * GlyphWidth + x] != colour) return false;
+        if (pixels[(row * GlyphHeight + 15) * ScreenWidth + column * GlyphWidth + x] != colour)
+            return false;
     return true;
 }
 
-TEST_F(WindowHost, TheCursorMovesWithDosOutputNotWithTheBiosBytes) {
+TEST_F(WindowHost, TheCursorMovesWithDosOutputNotWithTheBiosBytes)
+{
     ShowCursor();
     TeletypeToPage("\r\n\r\nab", 6);  // the visible cursor follows DOS output to (2, 2)
-    SetCursorPos(40, 20);              // the program's own store of the bytes moves no cursor
-    do HostWaitFrame(); while (!CursorVisible(window::ShownFrame()));
+    SetCursorPos(40, 20);             // the program's own store of the bytes moves no cursor
+    do
+        HostWaitFrame();
+    while (!CursorVisible(window::ShownFrame()));
     const std::vector<Rgb> pixels = Shown();
     EXPECT_TRUE(UnderlineShown(pixels, 2, 2, 0xAAAAAA));
     EXPECT_FALSE(UnderlineShown(pixels, 39, 19, 0xAAAAAA));
 }
 
-TEST_F(WindowHost, DuringTheLastFadeTheCursorBlinksUnderTheFarewellLine) {
+TEST_F(WindowHost, DuringTheLastFadeTheCursorBlinksUnderTheFarewellLine)
+{
     EXPECT_EQ(StartCursorLocation, PageColumns) << "the window starts with the cursor at the start of row 2";
     CursorLocation = StartCursorLocation;
     InitConsole();
@@ -157,14 +177,18 @@ TEST_F(WindowHost, DuringTheLastFadeTheCursorBlinksUnderTheFarewellLine) {
     ShowCursor();
     ClearScreen();
     WriteCoded(1, 1, PadString("|08quaxle emag#1, it only gets better from here", PageColumns));
-    do HostWaitFrame(); while (!CursorVisible(window::ShownFrame()));
+    do
+        HostWaitFrame();
+    while (!CursorVisible(window::ShownFrame()));
     const std::vector<Rgb> pixels = Shown();
     EXPECT_FALSE(UnderlineShown(pixels, 0, 0, 0x555555)) << "the cursor stands on the farewell's first letter";
     EXPECT_TRUE(UnderlineShown(pixels, 0, 1, 0xAAAAAA));
 }
 
-TEST_F(WindowHost, FadeMidpointShowsTheDacColours) {
-    for (int cell = 0; cell < 16; ++cell) PutCell(cell, 0, 0xDB, static_cast<uint8_t>(cell));
+TEST_F(WindowHost, FadeMidpointShowsTheDacColours)
+{
+    for (int cell = 0; cell < 16; ++cell)
+        PutCell(cell, 0, 0xDB, static_cast<uint8_t>(cell));
     // Half a fade to black, one step per frame as the console's fade takes them.
     for (int step = 0; step < 32; ++step) {
         HostWaitFrame();
@@ -183,7 +207,8 @@ TEST_F(WindowHost, FadeMidpointShowsTheDacColours) {
         EXPECT_EQ(pixels[8 * ScreenWidth + colour * 9 + 4], expected[colour]) << "colour " << colour;
 }
 
-TEST_F(WindowHost, KeyDownAndUpReachBothReaders) {
+TEST_F(WindowHost, KeyDownAndUpReachBothReaders)
+{
     struct Case {
         const char* Name;
         SDL_Scancode Key;
@@ -218,7 +243,8 @@ TEST_F(WindowHost, KeyDownAndUpReachBothReaders) {
         SCOPED_TRACE(c.Name);
         TypeAheadFlush();
         PushKey(SDL_KEYDOWN, c.Key, c.Modifiers);
-        if (c.Text) PushText(c.Text);
+        if (c.Text)
+            PushText(c.Text);
         HostWaitFrame();
         EXPECT_EQ(KeyboardPort, c.MakeCode);
         ASSERT_EQ(TypeAheadCount(), 1);
@@ -232,7 +258,8 @@ TEST_F(WindowHost, KeyDownAndUpReachBothReaders) {
     }
 }
 
-TEST_F(WindowHost, HeldKeyRepeatsIntoTheRingAndTheConsoleReadsIt) {
+TEST_F(WindowHost, HeldKeyRepeatsIntoTheRingAndTheConsoleReadsIt)
+{
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, KMOD_NONE, true);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, KMOD_NONE, true);
@@ -247,13 +274,15 @@ TEST_F(WindowHost, HeldKeyRepeatsIntoTheRingAndTheConsoleReadsIt) {
     EXPECT_EQ(LastScanCode(), 0xC8);
 }
 
-TEST_F(WindowHost, KeyWaitReturnsOnceAKeyArrives) {
+TEST_F(WindowHost, KeyWaitReturnsOnceAKeyArrives)
+{
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
     HostWaitKey();
     EXPECT_EQ(ReadKeyByte(), 13);
 }
 
-TEST_F(WindowHost, F11SwitchesToTheClassicAspectAndStaysWithTheWindow) {
+TEST_F(WindowHost, F11SwitchesToTheClassicAspectAndStaysWithTheWindow)
+{
     // A page whose pixel rows differ from cell to cell and line to line.
     CursorShape = CursorShapeHidden;
     for (int cell = 0; cell < PageColumns * PageRows; ++cell)
@@ -288,7 +317,8 @@ TEST_F(WindowHost, F11SwitchesToTheClassicAspectAndStaysWithTheWindow) {
         return Line(picture.begin() + y * ScreenWidth, picture.begin() + (y + 1) * ScreenWidth);
     };
     std::set<Line> squareLines;
-    for (int y = 0; y < ScreenHeight; ++y) squareLines.insert(lineOf(square, y));
+    for (int y = 0; y < ScreenHeight; ++y)
+        squareLines.insert(lineOf(square, y));
     std::set<Line> classicLines;
     for (int y = 0; y < height; ++y) {
         classicLines.insert(lineOf(pixels, y));
@@ -305,9 +335,11 @@ TEST_F(WindowHost, F11SwitchesToTheClassicAspectAndStaysWithTheWindow) {
     EXPECT_EQ(Shown(), square);
 }
 
-TEST_F(WindowHost, ScaledWindowShowsEachChangeAsTheWholePictureScaled) {
+TEST_F(WindowHost, ScaledWindowShowsEachChangeAsTheWholePictureScaled)
+{
     CursorShape = CursorShapeHidden;
-    for (int cell = 0; cell < PageColumns * PageRows; ++cell) PutCell(cell % PageColumns, cell / PageColumns, 'a' + cell % 26, 0x1E);
+    for (int cell = 0; cell < PageColumns * PageRows; ++cell)
+        PutCell(cell % PageColumns, cell / PageColumns, 'a' + cell % 26, 0x1E);
     struct Size {
         int Width;
         int Height;
@@ -343,7 +375,8 @@ TEST_F(WindowHost, ScaledWindowShowsEachChangeAsTheWholePictureScaled) {
 
 // An article open in the viewer, no key held: the host sleeps through the frames until a key
 // comes, then the viewer sees it at the next retrace.
-TEST_F(WindowHost, OpenArticleWithNoKeyHeldSleepsUntilTheNextKey) {
+TEST_F(WindowHost, OpenArticleWithNoKeyHeldSleepsUntilTheNextKey)
+{
     static uint8_t article[100 * RowBytes];
     for (int row = 0; row < 100; ++row)
         for (int column = 0; column < PageColumns; ++column) {
@@ -377,7 +410,8 @@ TEST_F(WindowHost, OpenArticleWithNoKeyHeldSleepsUntilTheNextKey) {
     KeyboardEvent(0x81);
 }
 
-TEST(WindowDrawingPath, TheDisplayChoosesUnlessTheReaderForcesOne) {
+TEST(WindowDrawingPath, TheDisplayChoosesUnlessTheReaderForcesOne)
+{
     struct Case {
         const char* Forced;
         bool DirectRendering;
@@ -385,9 +419,12 @@ TEST(WindowDrawingPath, TheDisplayChoosesUnlessTheReaderForcesOne) {
         DrawingPath Path;
     };
     const Case cases[] = {
-        {nullptr, false, true, DrawingPath::Surface},     {nullptr, true, true, DrawingPath::Texture},
-        {"", true, true, DrawingPath::Texture},           {"software", true, true, DrawingPath::Surface},
-        {"accelerated", false, true, DrawingPath::Texture}, {"opengl", true, false, DrawingPath::Surface},
+        {nullptr, false, true, DrawingPath::Surface},
+        {nullptr, true, true, DrawingPath::Texture},
+        {"", true, true, DrawingPath::Texture},
+        {"software", true, true, DrawingPath::Surface},
+        {"accelerated", false, true, DrawingPath::Texture},
+        {"opengl", true, false, DrawingPath::Surface},
         {"Software", false, false, DrawingPath::Surface},
     };
     for (const Case& c : cases) {
@@ -400,7 +437,8 @@ TEST(WindowDrawingPath, TheDisplayChoosesUnlessTheReaderForcesOne) {
     }
 }
 
-TEST(WindowDrawingPath, SpansOfAScaledPictureMeetWithoutGapOrOverlap) {
+TEST(WindowDrawingPath, SpansOfAScaledPictureMeetWithoutGapOrOverlap)
+{
     for (const int shown : {720, 1440, 533, 1000, 360, 2160}) {
         SCOPED_TRACE(shown);
         int end = 0;
@@ -417,41 +455,49 @@ TEST(WindowDrawingPath, SpansOfAScaledPictureMeetWithoutGapOrOverlap) {
     }
 }
 
-TEST_F(WindowHost, UnknownRendererIsRefusedByName) {
+TEST_F(WindowHost, UnknownRendererIsRefusedByName)
+{
     EXPECT_EXIT(
         {
             setenv("EMAG_RENDERER", "opengl", 1);
             HostStart();
         },
-        ::testing::ExitedWithCode(1), "^emag-window: EMAG_RENDERER=opengl: no such renderer \\(software or accelerated\\)\n$");
+        ::testing::ExitedWithCode(1),
+        "^emag-window: EMAG_RENDERER=opengl: no such renderer \\(software or accelerated\\)\n$");
 }
 
 // The handler of the ends below: leaves a line on row 1 and the cursor under it, as the
 // reader's own handler does.
-void WriteHandlerLine() {
+void WriteHandlerLine()
+{
     const char line[] = "handler ran";
-    for (int i = 0; line[i]; ++i) VideoMemory[i * 2] = static_cast<uint8_t>(line[i]);
+    for (int i = 0; line[i]; ++i)
+        VideoMemory[i * 2] = static_cast<uint8_t>(line[i]);
     BiosCursorColumn = 0;
     BiosCursorRow = 1;
 }
 
-void WaitForAKey() {
+void WaitForAKey()
+{
     InstallTerminationHandler(WriteHandlerLine);
     ReadKeyByte();
 }
 
 // The death tests read what the child writes to stderr: from here on its standard output goes there.
-void SendStandardOutputToStderr() {
+void SendStandardOutputToStderr()
+{
     std::fflush(stdout);
     dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
-[[noreturn]] void RunToEnd() {
+[[noreturn]] void RunToEnd()
+{
     SendStandardOutputToStderr();
     HostLeave(RunProgram(WaitForAKey));
 }
 
-TEST_F(WindowHost, ClosingTheWindowEndsThroughTheHandler) {
+TEST_F(WindowHost, ClosingTheWindowEndsThroughTheHandler)
+{
     EXPECT_EXIT(
         {
             SDL_Event quit{};
@@ -462,7 +508,8 @@ TEST_F(WindowHost, ClosingTheWindowEndsThroughTheHandler) {
         ::testing::ExitedWithCode(255), "^handler ran\n$");
 }
 
-TEST_F(WindowHost, EndSignalEndsThroughTheHandler) {
+TEST_F(WindowHost, EndSignalEndsThroughTheHandler)
+{
     EXPECT_EXIT(
         {
             kill(getpid(), SIGTERM);
@@ -471,7 +518,8 @@ TEST_F(WindowHost, EndSignalEndsThroughTheHandler) {
         ::testing::ExitedWithCode(255), "^handler ran\n$");
 }
 
-TEST_F(WindowHost, FarewellLineComesBeforeTheReportLine) {
+TEST_F(WindowHost, FarewellLineComesBeforeTheReportLine)
+{
     EXPECT_EXIT(
         {
             SendStandardOutputToStderr();
@@ -485,7 +533,8 @@ TEST_F(WindowHost, FarewellLineComesBeforeTheReportLine) {
         "^quaxle emag#1, it only gets better from here\nRuntime error 203 at 0000:0010\\.\r\n$");
 }
 
-TEST_F(WindowHost, MissingFileMessageIsWrittenOnce) {
+TEST_F(WindowHost, MissingFileMessageIsWrittenOnce)
+{
     EXPECT_EXIT(
         {
             SendStandardOutputToStderr();

@@ -229,8 +229,7 @@ bool SauceIceColours(std::span<const uint8_t> source)
     return sauce != nullptr && sauce[94] == characterData && (sauce[105] & 0x01) != 0;
 }
 
-bool ConvertAnsi(std::span<const uint8_t> source, std::vector<uint8_t>& body, bool& iceColours,
-                 PackError& error)
+bool ConvertAnsi(std::span<const uint8_t> source, std::vector<uint8_t>& body, bool& iceColours, PackError& error)
 {
     Canvas canvas;
     ParseState state = ParseState::Text;

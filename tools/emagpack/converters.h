@@ -27,8 +27,7 @@ bool ConvertText(std::span<const uint8_t> source, std::vector<uint8_t>& body, Pa
 // ANSI art as the DOS ANSI driver shows it on an 80-column page that grows downwards; the SAUCE
 // record and its comment block are stripped. iceColours tells whether SAUCE asks for bright
 // backgrounds in place of blinking.
-bool ConvertAnsi(std::span<const uint8_t> source, std::vector<uint8_t>& body, bool& iceColours,
-                 PackError& error);
+bool ConvertAnsi(std::span<const uint8_t> source, std::vector<uint8_t>& body, bool& iceColours, PackError& error);
 
 // Where the art ends before its SAUCE record (and comment block), or source.size() without one.
 size_t ArtBytes(std::span<const uint8_t> source);

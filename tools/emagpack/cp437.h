@@ -11,6 +11,5 @@
 // those the caller handles itself map to the byte of the same value.
 int Cp437FromUnicode(char32_t c);
 
-
 // UTF-8 for code page 437 bytes, each shown as its glyph.
 std::string Cp437ToUtf8(std::string_view bytes);

@@ -64,7 +64,8 @@ bool OpenInput(const std::string& path, InputFile& file, PackError& error)
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        error = {path, 0, std::string("is ") + KindOf(status.st_mode) + ", not a regular file: emagpack reads only files"};
+        error = {path, 0,
+                 std::string("is ") + KindOf(status.st_mode) + ", not a regular file: emagpack reads only files"};
         CloseDescriptor(descriptor);
         return false;
     }
@@ -74,8 +75,7 @@ bool OpenInput(const std::string& path, InputFile& file, PackError& error)
     return true;
 }
 
-bool ReadInputAt(const InputFile& file, uint64_t offset, size_t count, std::vector<uint8_t>& bytes,
-                 PackError& error)
+bool ReadInputAt(const InputFile& file, uint64_t offset, size_t count, std::vector<uint8_t>& bytes, PackError& error)
 {
     bytes.clear();
     size_t got = 0;
@@ -132,8 +132,9 @@ bool CheckOutput(const std::string& path, std::span<const FileIdentity> inputs, 
     if (stat(path.c_str(), &status) != 0)
         return true;  // nothing there yet, or the write will say what is wrong
     if (!S_ISREG(status.st_mode)) {
-        error = {path, 0, std::string("is ") + KindOf(status.st_mode) +
-                              ", not a regular file: emagpack writes only files and will not replace it"};
+        error = {path, 0,
+                 std::string("is ") + KindOf(status.st_mode) +
+                     ", not a regular file: emagpack writes only files and will not replace it"};
         return false;
     }
     for (const FileIdentity& input : inputs) {

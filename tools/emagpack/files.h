@@ -28,8 +28,7 @@ struct InputFile {
 
 bool OpenInput(const std::string& path, InputFile& file, PackError& error);
 // count bytes from offset, fewer only where the file ends.
-bool ReadInputAt(const InputFile& file, uint64_t offset, size_t count, std::vector<uint8_t>& bytes,
-                 PackError& error);
+bool ReadInputAt(const InputFile& file, uint64_t offset, size_t count, std::vector<uint8_t>& bytes, PackError& error);
 void CloseInput(InputFile& file);
 
 // A whole input of at most maxBytes; a larger one is refused before anything is read.

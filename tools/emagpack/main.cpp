@@ -70,8 +70,8 @@ int RowCount(const std::string& text)
 int Draw(const std::string& output, const std::string& source, const std::string& name, int maxRows)
 {
     PackError error;
-    const bool drawn = source == "--image" ? DrawImagePng(name, output, error)
-                                           : DrawRecordPng(source, name, maxRows, output, error);
+    const bool drawn =
+        source == "--image" ? DrawImagePng(name, output, error) : DrawRecordPng(source, name, maxRows, output, error);
     return drawn ? 0 : Fail(error);
 }
 

@@ -72,8 +72,7 @@ bool ParseCategory(const Token& token, uint8_t& category, std::string& reason)
 }
 
 // A quoted UTF-8 text as code page 437 bytes, at most maxLength of them.
-bool ConvertName(const Token& token, const char* what, int maxLength, std::string& bytes,
-                 std::string& reason)
+bool ConvertName(const Token& token, const char* what, int maxLength, std::string& bytes, std::string& reason)
 {
     if (!token.Quoted) {
         reason = std::string("the ") + what + " must be written in double quotes";
@@ -94,8 +93,8 @@ bool ConvertName(const Token& token, const char* what, int maxLength, std::strin
         bytes.push_back(char(b));
     }
     if (int(bytes.size()) > maxLength) {
-        reason = std::string("the ") + what + " has " + std::to_string(bytes.size()) +
-                 " characters, more than " + std::to_string(maxLength);
+        reason = std::string("the ") + what + " has " + std::to_string(bytes.size()) + " characters, more than " +
+                 std::to_string(maxLength);
         return false;
     }
     return true;

@@ -17,7 +17,7 @@
 #include "pack_error.h"
 
 struct ManifestEntry {
-    int Line;            // 1-based line of the manifest
+    int Line;  // 1-based line of the manifest
     uint8_t Category;
     std::string Source;  // as written, relative to the manifest's folder
     std::string Title;   // code page 437 bytes

@@ -106,8 +106,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     return false;
 }
 
-bool PackIssue(const std::string& manifestPath, const std::string& outputPath, PackError& error,
-               std::string& notes)
+bool PackIssue(const std::string& manifestPath, const std::string& outputPath, PackError& error, std::string& notes)
 {
     std::vector<FileIdentity> inputs(1);
     std::vector<uint8_t> text;
@@ -145,7 +144,8 @@ bool PackIssue(const std::string& manifestPath, const std::string& outputPath, P
         }
         articles.push_back(std::move(article));
     }
-    return CheckOutput(outputPath, inputs, error) && WriteFileAtomically(outputPath, BuildArticlesFile(articles), error);
+    return CheckOutput(outputPath, inputs, error) &&
+           WriteFileAtomically(outputPath, BuildArticlesFile(articles), error);
 }
 
 bool ListArticlesFile(std::span<const uint8_t> region, uint64_t fileBytes, std::string& table, std::string& problems)

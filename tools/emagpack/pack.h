@@ -30,8 +30,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 // Reads the manifest and every source, converts and checks them, and writes the file. On failure
 // error names the file (the manifest, a source or the output), the line and the reason; notes
 // collects warnings. The output may not be one of the inputs nor anything but a regular file.
-bool PackIssue(const std::string& manifestPath, const std::string& outputPath, PackError& error,
-               std::string& notes);
+bool PackIssue(const std::string& manifestPath, const std::string& outputPath, PackError& error, std::string& notes);
 
 // The index as a table (number, title, author, category, offset, size, rows), and every way the
 // file breaks the reader's rules; true when it breaks none. region is the start of the file, as

@@ -65,10 +65,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return false;
 }
 
-std::string Reason(const std::string& path, const std::error_code& code)
-{
-    return path + ": " + code.message();
-}
+std::string Reason(const std::string& path, const std::error_code& code) { return path + ": " + code.message(); }
 
 // True when folder holds nothing but the files of a page emagpack wrote (or nothing at all).
 bool IsEarlierPage(const fs::path& folder, std::string& error)
@@ -82,7 +79,8 @@ bool IsEarlierPage(const fs::path& folder, std::string& error)
         const bool known = std::any_of(std::begin(WebPageFiles), std::end(WebPageFiles),
                                        [&](const char* file) { return name == file; });
         if (!known || !entry.is_regular_file()) {
-            error = folder.string() + ": holds " + name + ", so it is not a page emagpack wrote; refusing to replace it";
+            error =
+                folder.string() + ": holds " + name + ", so it is not a page emagpack wrote; refusing to replace it";
             return false;
         }
         if (name == "index.html") {
@@ -167,7 +165,8 @@ std::string IssueTitle(std::span<const uint8_t> file)
             while (first > 0 && plain(text[first - 1]))
                 --first;
             size_t last = letter;
-            while (last < text.size() && plain(text[last]) && std::string_view(".,;:!?").find(text[last]) == std::string_view::npos)
+            while (last < text.size() && plain(text[last]) &&
+                   std::string_view(".,;:!?").find(text[last]) == std::string_view::npos)
                 ++last;
             text = text.substr(first, last - first);
             text.erase(0, text.find_first_not_of(' '));
@@ -245,7 +244,8 @@ int RunWebCommand(const std::string& outputFolder, const std::string& source)
         // Packed into a folder of its own first, so that nothing is left beside the manifest.
         std::string scratch = (fs::temp_directory_path() / "emagpack-XXXXXX").string();
         if (mkdtemp(scratch.data()) == nullptr) {
-            std::fprintf(stderr, "emagpack: %s: cannot create a temporary folder: %s\n", scratch.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "emagpack: %s: cannot create a temporary folder: %s\n", scratch.c_str(),
+                         std::strerror(errno));
             return 1;
         }
         std::string notes;
@@ -271,7 +271,8 @@ int RunWebCommand(const std::string& outputFolder, const std::string& source)
     std::string problems;
     const std::span<const uint8_t> region(issue.data(), std::min<size_t>(issue.size(), IndexRegionBytes));
     if (!ListArticlesFile(region, issue.size(), table, problems)) {
-        std::fprintf(stderr, "emagpack: %s breaks the reader's rules; not published:\n%s", source.c_str(), problems.c_str());
+        std::fprintf(stderr, "emagpack: %s breaks the reader's rules; not published:\n%s", source.c_str(),
+                     problems.c_str());
         return 1;
     }
     const std::string program = FindWebProgram(error);

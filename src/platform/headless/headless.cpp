@@ -67,9 +67,15 @@ void ReleaseNow(Key key) { KeyboardEvent(static_cast<uint8_t>(key.MakeCode | Sca
 
 void RequestEndNow() { EndRequested = true; }
 
-void Press(uint64_t frame, Key key) { At(frame, [key] { PressNow(key); }); }
+void Press(uint64_t frame, Key key)
+{
+    At(frame, [key] { PressNow(key); });
+}
 
-void Release(uint64_t frame, Key key) { At(frame, [key] { ReleaseNow(key); }); }
+void Release(uint64_t frame, Key key)
+{
+    At(frame, [key] { ReleaseNow(key); });
+}
 
 void Tap(uint64_t frame, Key key)
 {
@@ -77,7 +83,10 @@ void Tap(uint64_t frame, Key key)
     Release(frame + 1, key);
 }
 
-void RequestEnd(uint64_t frame) { At(frame, [] { RequestEndNow(); }); }
+void RequestEnd(uint64_t frame)
+{
+    At(frame, [] { RequestEndNow(); });
+}
 
 uint64_t LastScheduledFrame() { return Script.empty() ? 0 : Script.back().Frame; }
 

@@ -59,10 +59,10 @@ uint64_t LastScheduledFrame();
 
 // Readers for assertions.
 uint64_t FrameCount();
-uint64_t KeyWaits();                    // calls of HostWaitKey
-int TextModeResets();                   // calls of HostResetTextMode
+uint64_t KeyWaits();   // calls of HostWaitKey
+int TextModeResets();  // calls of HostResetTextMode
 const std::string& StandardOutput();
-int LeftWith();                         // exit code passed to HostLeave, -1 if not called
+int LeftWith();  // exit code passed to HostLeave, -1 if not called
 
 // Page helpers: the character and attribute at 1-based (x, y), and a row's characters as text.
 uint8_t CharAt(int x, int y);

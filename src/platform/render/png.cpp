@@ -5,7 +5,8 @@
 
 #include "platform/render/render.h"
 
-bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, std::string& error) {
+bool WriteScreenPng(const char* path, const uint8_t* cells, int rows, std::string& error)
+{
     if (rows <= 0) {
         error = "nothing to draw: the image has no rows";
         return false;

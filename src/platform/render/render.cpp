@@ -10,23 +10,28 @@ constexpr int BiosCursorCellLines = 8;
 
 }  // namespace
 
-void ResolveTextColours(const DacEntry dac[256], const uint8_t colourDacIndex[16], Rgb colours[16]) {
-    for (int colour = 0; colour < 16; ++colour) colours[colour] = DacRgb(dac[colourDacIndex[colour]]);
+void ResolveTextColours(const DacEntry dac[256], const uint8_t colourDacIndex[16], Rgb colours[16])
+{
+    for (int colour = 0; colour < 16; ++colour)
+        colours[colour] = DacRgb(dac[colourDacIndex[colour]]);
 }
 
 void RenderCell(Rgb* pixels, int pitch, int column, int row, uint8_t character, uint8_t attribute,
-                const Rgb colours[16], bool blinkVisible) {
+                const Rgb colours[16], bool blinkVisible)
+{
     const Rgb background = colours[BackgroundColour(attribute)];
     const Rgb foreground = colours[ShownForegroundColour(attribute, blinkVisible)];
     const uint16_t* glyph = VgaGlyphs[character];
     Rgb* line = pixels + row * GlyphHeight * pitch + column * GlyphWidth;
     for (int y = 0; y < GlyphHeight; ++y, line += pitch) {
         const uint16_t mask = glyph[y];
-        for (int x = 0; x < GlyphWidth; ++x) line[x] = (mask & (0x100 >> x)) ? foreground : background;
+        for (int x = 0; x < GlyphWidth; ++x)
+            line[x] = (mask & (0x100 >> x)) ? foreground : background;
     }
 }
 
-void RenderRows(Rgb* pixels, const uint8_t* cells, int rows, const Rgb colours[16], bool blinkVisible) {
+void RenderRows(Rgb* pixels, const uint8_t* cells, int rows, const Rgb colours[16], bool blinkVisible)
+{
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < PageColumns; ++column) {
             const uint8_t* cell = cells + row * RowBytes + column * 2;
@@ -35,11 +40,14 @@ void RenderRows(Rgb* pixels, const uint8_t* cells, int rows, const Rgb colours[1
     }
 }
 
-bool CursorLines(uint16_t shape, int& firstLine, int& lastLine) {
-    if (shape == CursorShapeHidden || (shape & CursorOffBit) != 0) return false;
+bool CursorLines(uint16_t shape, int& firstLine, int& lastLine)
+{
+    if (shape == CursorShapeHidden || (shape & CursorOffBit) != 0)
+        return false;
     int first = (shape >> 8) & 0x1F;
     int last = shape & 0x1F;
-    if (first > last) return false;
+    if (first > last)
+        return false;
     if (first < BiosCursorCellLines && last < BiosCursorCellLines) {
         // An 8-line shape stretched to the 16-line cell; a two-line underline stays two lines thick
         // at the bottom of the cell.
@@ -47,19 +55,23 @@ bool CursorLines(uint16_t shape, int& firstLine, int& lastLine) {
         first = last == first + 1 ? (last + 1) * scale - 2 : first * scale;
         last = (last + 1) * scale - 1;
     }
-    if (first >= GlyphHeight) return false;
+    if (first >= GlyphHeight)
+        return false;
     firstLine = first;
     lastLine = last < GlyphHeight ? last : GlyphHeight - 1;
     return true;
 }
 
-void RenderCursor(Rgb* pixels, int pitch, int column, int row, uint16_t shape, Rgb colour) {
+void RenderCursor(Rgb* pixels, int pitch, int column, int row, uint16_t shape, Rgb colour)
+{
     int firstLine = 0;
     int lastLine = 0;
-    if (!CursorLines(shape, firstLine, lastLine)) return;
+    if (!CursorLines(shape, firstLine, lastLine))
+        return;
     Rgb* line = pixels + (row * GlyphHeight + firstLine) * pitch + column * GlyphWidth;
     for (int y = firstLine; y <= lastLine; ++y, line += pitch)
-        for (int x = 0; x < GlyphWidth; ++x) line[x] = colour;
+        for (int x = 0; x < GlyphWidth; ++x)
+            line[x] = colour;
 }
 
 namespace {
@@ -71,24 +83,30 @@ bool SameRow(const uint8_t* a, int rowA, const uint8_t* b, int rowB)
 
 }  // namespace
 
-RowMove FindRowMove(const uint8_t* before, const uint8_t* now) {
+RowMove FindRowMove(const uint8_t* before, const uint8_t* now)
+{
     bool changed[PageRows];
     int changedRows = 0;
-    for (int row = 0; row < PageRows; ++row) changedRows += changed[row] = !SameRow(before, row, now, row);
+    for (int row = 0; row < PageRows; ++row)
+        changedRows += changed[row] = !SameRow(before, row, now, row);
     RowMove best{0, -1, 0};
     int bestCovered = 1;  // a move must save at least two rows
-    if (changedRows <= bestCovered) return {0, -1, 0};
+    if (changedRows <= bestCovered)
+        return {0, -1, 0};
     // A scrolling window's block holds the first or the last changed row: only the shifts that
     // bring one of those rows from elsewhere are tried, which keeps the search to a few rows.
     int firstChanged = 0;
-    while (!changed[firstChanged]) ++firstChanged;
+    while (!changed[firstChanged])
+        ++firstChanged;
     int lastChanged = PageRows - 1;
-    while (!changed[lastChanged]) --lastChanged;
+    while (!changed[lastChanged])
+        --lastChanged;
     for (int shift = 1 - PageRows; shift < PageRows; ++shift) {
         const auto brings = [&](int row) {
             return row + shift >= 0 && row + shift < PageRows && SameRow(before, row + shift, now, row);
         };
-        if (shift == 0 || !(brings(firstChanged) || brings(lastChanged))) continue;
+        if (shift == 0 || !(brings(firstChanged) || brings(lastChanged)))
+            continue;
         const int low = std::max(0, -shift);
         const int high = std::min(PageRows, PageRows - shift);
         for (int row = low; row < high;) {
@@ -98,7 +116,8 @@ RowMove FindRowMove(const uint8_t* before, const uint8_t* now) {
             }
             const int first = row;
             int covered = 0;
-            for (; row < high && SameRow(before, row + shift, now, row); ++row) covered += changed[row];
+            for (; row < high && SameRow(before, row + shift, now, row); ++row)
+                covered += changed[row];
             if (covered > bestCovered) {
                 bestCovered = covered;
                 best = {first, row - 1, shift};
@@ -108,8 +127,10 @@ RowMove FindRowMove(const uint8_t* before, const uint8_t* now) {
     return best;
 }
 
-void MovePixelRows(Rgb* pixels, int pitch, const RowMove& move) {
-    if (move.Shift == 0) return;
+void MovePixelRows(Rgb* pixels, int pitch, const RowMove& move)
+{
+    if (move.Shift == 0)
+        return;
     const int lines = (move.Last - move.First + 1) * GlyphHeight;
     const int from = (move.First + move.Shift) * GlyphHeight;
     const int to = move.First * GlyphHeight;

@@ -26,8 +26,8 @@ constexpr uint32_t TmuxType = 84;
 
 bool InsideMultiplexer(const TerminalAnswers& answers, const TerminalEnvironment& environment)
 {
-    bool typed = answers.SecondaryAttributesAnswered &&
-                 (answers.TerminalType == ScreenType || answers.TerminalType == TmuxType);
+    bool typed =
+        answers.SecondaryAttributesAnswered && (answers.TerminalType == ScreenType || answers.TerminalType == TmuxType);
     return (environment.Tmux != nullptr && environment.Tmux[0] != 0) ||
            (environment.Screen != nullptr && environment.Screen[0] != 0) || StartsWith(environment.Term, "screen") ||
            StartsWith(environment.Term, "tmux") || StartsWith(answers.TerminalName, "tmux") || typed;
@@ -117,11 +117,8 @@ void NoteTerminalAnswer(TerminalAnswers& answers, const InputEvent& event)
         answers.SecondaryAttributesAnswered = true;
         answers.TerminalType = event.Value;
         return;
-    case InputKind::DeviceAttributesReply:
-        answers.DeviceAttributesAnswered = true;
-        return;
-    case InputKind::Key:
-        return;
+    case InputKind::DeviceAttributesReply: answers.DeviceAttributesAnswered = true; return;
+    case InputKind::Key: return;
     }
 }
 
@@ -160,8 +157,8 @@ TerminalCapabilities DecideCapabilities(const TerminalAnswers& answers, const Te
     case ColourChoice::Indexed256: capabilities.Mode = ColourMode::Indexed256; break;
     case ColourChoice::Ansi16: capabilities.Mode = ColourMode::Ansi16; break;
     }
-    capabilities.Synchronized = answers.SynchronizedAnswered && answers.SynchronizedState >= 1 &&
-                                answers.SynchronizedState <= 3;
+    capabilities.Synchronized =
+        answers.SynchronizedAnswered && answers.SynchronizedState >= 1 && answers.SynchronizedState <= 3;
     capabilities.ReportsRelease = answers.KeyboardFlagsAnswered;
     capabilities.RepeatAndErase = KnownToRepeatAndErase(answers, environment);
     capabilities.RepeatWideGlyphs = capabilities.RepeatAndErase && !InsideMultiplexer(answers, environment);
@@ -174,8 +171,10 @@ bool ParseColourChoice(const char* text, ColourChoice& choice)
         std::string_view Name;
         ColourChoice Choice;
     };
-    static constexpr Named Choices[] = {{"", ColourChoice::Automatic},      {"palette", ColourChoice::Palette},
-                                        {"24bit", ColourChoice::Direct},    {"256", ColourChoice::Indexed256},
+    static constexpr Named Choices[] = {{"", ColourChoice::Automatic},
+                                        {"palette", ColourChoice::Palette},
+                                        {"24bit", ColourChoice::Direct},
+                                        {"256", ColourChoice::Indexed256},
                                         {"16", ColourChoice::Ansi16}};
     std::string_view value = text == nullptr ? "" : text;
     for (const Named& named : Choices) {

@@ -32,14 +32,14 @@ struct TerminalAnswers {
     bool PaletteAnswered[16];
     uint16_t Palette[16][3];  // the terminal's own colours, 16 bits a component
     bool KeyboardFlagsAnswered;
-    uint32_t KeyboardFlags;   // the flags in force before the host pushes its own
+    uint32_t KeyboardFlags;  // the flags in force before the host pushes its own
     bool SynchronizedAnswered;
-    uint32_t SynchronizedState;  // DECRQM: 1 set, 2 reset, 3 always set, 4 always reset, 0 unknown
+    uint32_t SynchronizedState;               // DECRQM: 1 set, 2 reset, 3 always set, 4 always reset, 0 unknown
     char TerminalName[TerminalNameCapacity];  // XTVERSION, "" when not answered
     bool SecondaryAttributesAnswered;
-    uint32_t TerminalType;       // DA2's first number: 41 xterm, 65 VTE, 83 screen, 84 tmux, 85 urxvt...
+    uint32_t TerminalType;          // DA2's first number: 41 xterm, 65 VTE, 83 screen, 84 tmux, 85 urxvt...
     bool DeviceAttributesAnswered;  // the last reply of the first round: the wait can end
-    bool ReadBackAsked;          // the probe's set-then-query went out: the next reply is its answer
+    bool ReadBackAsked;             // the probe's set-then-query went out: the next reply is its answer
     bool ReadBackAnswered;
     uint16_t ReadBack[3];
 };

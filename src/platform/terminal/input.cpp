@@ -18,7 +18,6 @@ constexpr uint32_t LeftShift = 57441, LeftControl = 57442, LeftAlt = 57443;
 constexpr uint32_t RightShift = 57447, RightControl = 57448, RightAlt = 57449;
 }  // namespace Kitty
 
-
 // Keys the terminal's sequences name.
 constexpr PcKey KeypadDigitKeys[10] = {PcKey::Keypad0, PcKey::Keypad1, PcKey::Keypad2, PcKey::Keypad3, PcKey::Keypad4,
                                        PcKey::Keypad5, PcKey::Keypad6, PcKey::Keypad7, PcKey::Keypad8, PcKey::Keypad9};
@@ -71,13 +70,10 @@ InputEvent EscKey() { return PcKeyEvent(KeyAction::Press, PcKey::Esc, 0); }
 InputEvent ByteKey(uint8_t byte, unsigned modifiers)
 {
     switch (byte) {
-    case '\r':
-        return PcKeyEvent(KeyAction::Press, PcKey::Enter, modifiers);
-    case '\t':
-        return PcKeyEvent(KeyAction::Press, PcKey::Tab, modifiers);
+    case '\r': return PcKeyEvent(KeyAction::Press, PcKey::Enter, modifiers);
+    case '\t': return PcKeyEvent(KeyAction::Press, PcKey::Tab, modifiers);
     case 0x7F:
-    case 0x08:
-        return PcKeyEvent(KeyAction::Press, PcKey::Backspace, modifiers);
+    case 0x08: return PcKeyEvent(KeyAction::Press, PcKey::Backspace, modifiers);
     default: {
         // Every other control byte is Ctrl with a key: LF is Ctrl+J, not Enter.
         const KeyPress press = KeyTypingCharacter(byte);
@@ -126,7 +122,6 @@ KeyAction ActionOf(uint32_t eventType)
         return KeyAction::Release;
     return KeyAction::Press;
 }
-
 
 // A character key of the kitty protocol (its unshifted character): the key that types it.
 InputEvent KittyTextKey(KeyAction action, uint32_t code, unsigned modifiers)
@@ -180,8 +175,8 @@ InputEvent KittyKey(uint32_t code, uint32_t modifierParameter, uint32_t eventTyp
     if (code >= Kitty::KeypadLeft && code <= Kitty::KeypadBegin) {
         // The keypad's keys as its navigation keys (Num Lock off): Left, Right, Up, Down, PgUp,
         // PgDn, Home, End, Insert, Delete, Begin.
-        static constexpr PcKey Keys[] = {PcKey::Keypad4, PcKey::Keypad6, PcKey::Keypad8, PcKey::Keypad2,
-                                         PcKey::Keypad9, PcKey::Keypad3, PcKey::Keypad7, PcKey::Keypad1,
+        static constexpr PcKey Keys[] = {PcKey::Keypad4, PcKey::Keypad6,     PcKey::Keypad8, PcKey::Keypad2,
+                                         PcKey::Keypad9, PcKey::Keypad3,     PcKey::Keypad7, PcKey::Keypad1,
                                          PcKey::Keypad0, PcKey::KeypadPoint, PcKey::Keypad5};
         return PcKeyEvent(action, Keys[code - Kitty::KeypadLeft], modifiers & ~KeyModifier::NumLock);
     }
@@ -220,8 +215,16 @@ PcKey TildeKey(uint32_t number)
     case 8: return PcKey::End;
     case 5: return PcKey::PageUp;
     case 6: return PcKey::PageDown;
-    case 11: case 12: case 13: case 14: case 15: return PcKey(int(PcKey::F1) + int(number) - 11);
-    case 17: case 18: case 19: case 20: case 21: return PcKey(int(PcKey::F6) + int(number) - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return PcKey(int(PcKey::F1) + int(number) - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return PcKey(int(PcKey::F6) + int(number) - 17);
     case 23: return PcKey::F11;
     case 24: return PcKey::F12;
     default: return PcKey::None;
@@ -427,16 +430,11 @@ int FeedInput(InputDecoder& decoder, uint8_t byte, int64_t nowNs, InputEvent* ev
 {
     int count = ExpireInput(decoder, nowNs, events);
     switch (decoder.State) {
-    case InputState::Ground:
-        return count + FeedGround(decoder, byte, nowNs, events + count);
+    case InputState::Ground: return count + FeedGround(decoder, byte, nowNs, events + count);
     case InputState::Escape:
         switch (byte) {
-        case '[':
-            StartSequence(decoder, InputState::Csi);
-            return count;
-        case 'O':
-            StartSequence(decoder, InputState::Ss3);
-            return count;
+        case '[': StartSequence(decoder, InputState::Csi); return count;
+        case 'O': StartSequence(decoder, InputState::Ss3); return count;
         case ']':
         case 'P':
         case '_':

@@ -59,13 +59,13 @@ enum class InputState : uint8_t { Ground, Escape, Csi, Ss3, StringBody, StringEs
 
 struct InputDecoder {
     InputState State;
-    bool Overlong;          // the sequence in progress outgrew the buffer: it is dropped at its end
+    bool Overlong;             // the sequence in progress outgrew the buffer: it is dropped at its end
     uint8_t StringIntroducer;  // the byte after ESC that opened the string in progress: ] P _ ^ X
     int Length;
     uint8_t Sequence[InputSequenceCapacity];
     int Utf8Remaining;
     char32_t Utf8CodePoint;
-    int64_t EscapeTimeNs;   // when the pending ESC arrived
+    int64_t EscapeTimeNs;  // when the pending ESC arrived
 };
 
 void ResetInputDecoder(InputDecoder& decoder);

@@ -39,8 +39,8 @@ uint8_t TimeFrame(KeyTiming& timing, int64_t nowNs)
     if (timing.StandingCode == 0)
         return 0;
     timing.SeenByFrame = true;
-    bool due = timing.ReportsRelease ? timing.ReleaseWaiting
-                                     : !timing.Repeating || nowNs - timing.LastPressNs > HoldGapNs;
+    bool due =
+        timing.ReportsRelease ? timing.ReleaseWaiting : !timing.Repeating || nowNs - timing.LastPressNs > HoldGapNs;
     if (!due)
         return 0;
     uint8_t code = uint8_t(timing.StandingCode | ScanCode::BreakBit);

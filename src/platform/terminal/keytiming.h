@@ -16,11 +16,11 @@ inline constexpr int64_t HoldGapNs = 80'000'000;
 
 struct KeyTiming {
     bool ReportsRelease;
-    uint8_t StandingCode;   // the make code in the port, 0 when a break code (or nothing) is there
-    bool SeenByFrame;       // a frame has passed since StandingCode was set
-    bool ReleaseWaiting;    // its release came before a frame saw it
-    bool Repeating;         // the terminal repeats it (no release reports)
-    uint8_t LastPressed;    // make code of the last press or repeat, and when it came
+    uint8_t StandingCode;  // the make code in the port, 0 when a break code (or nothing) is there
+    bool SeenByFrame;      // a frame has passed since StandingCode was set
+    bool ReleaseWaiting;   // its release came before a frame saw it
+    bool Repeating;        // the terminal repeats it (no release reports)
+    uint8_t LastPressed;   // make code of the last press or repeat, and when it came
     int64_t LastPressNs;
 };
 

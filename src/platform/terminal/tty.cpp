@@ -56,34 +56,50 @@ struct RestoreStack {
     int Count;
 };
 
-int Tty = -1;
-termios SavedModes;
-volatile sig_atomic_t ModesSaved;
-volatile sig_atomic_t SynchronizedFrameOpen;  // a frame's write began after its begin mark
-RestoreStack Restore;
+// The terminal and what gives it back: the modes it had, and the undo stack.
+struct TerminalRestore {
+    int Tty = -1;
+    termios SavedModes;
+    volatile sig_atomic_t ModesSaved;
+    volatile sig_atomic_t SynchronizedFrameOpen;  // a frame's write began after its begin mark
+    RestoreStack Undo;
+};
 
-TerminalAnswers Answers;
-ColourChoice Choice;
-TerminalCapabilities Capabilities;
-EncoderSettings Settings;
-ShownScreen Shown;
-OutputBytes Frame;
-InputDecoder Decoder;
-KeyTiming Timing;
+// What the terminal shows and can show, and the program's standard output held for it.
+struct TerminalScreen {
+    TerminalAnswers Answers;
+    ColourChoice Choice;
+    TerminalCapabilities Capabilities;
+    EncoderSettings Settings;
+    ShownScreen Shown;
+    OutputBytes Frame;
+    bool TerminalGone;
+    bool TooSmall;
+    bool StandardOutputIsTty;  // standard output is this terminal: the page itself shows what it got
+    std::string StandardOutputHeld;
+};
 
-int WakePipe[2] = {-1, -1};
-volatile sig_atomic_t EndSignals;
-volatile sig_atomic_t StopRequested;
-volatile sig_atomic_t ContinueSeen;
-volatile sig_atomic_t ResizeSeen;
-bool TerminalGone;
-bool TooSmall;
+// The frame clock, and the port, page and DAC as the last retrace wait found them.
+struct FramePace {
+    FrameClock Clock;
+    FrameSnapshot LastFrame;
+};
 
-FrameClock Clock;
-FrameSnapshot LastFrame;
+// The keys coming in, and the signals recorded by their handlers, which wake the loop by the pipe.
+struct TerminalInput {
+    InputDecoder Decoder;
+    KeyTiming Timing;
+    int WakePipe[2] = {-1, -1};
+    volatile sig_atomic_t EndSignals;
+    volatile sig_atomic_t StopRequested;
+    volatile sig_atomic_t ContinueSeen;
+    volatile sig_atomic_t ResizeSeen;
+};
 
-bool StandardOutputIsTty;  // standard output is this terminal: the page itself shows what it got
-std::string StandardOutputHeld;
+TerminalRestore Restore;
+TerminalScreen Screen;
+FramePace Pace;
+TerminalInput Input;
 
 int64_t NowNs()
 {
@@ -133,8 +149,8 @@ void WriteBefore(int fd, const char* bytes, size_t count, int64_t deadlineNs)
 // not reach the shell. False when the modes could not be set.
 bool SetSavedModesNow()
 {
-    tcflush(Tty, TCIFLUSH);
-    while (tcsetattr(Tty, TCSANOW, &SavedModes) != 0) {
+    tcflush(Restore.Tty, TCIFLUSH);
+    while (tcsetattr(Restore.Tty, TCSANOW, &Restore.SavedModes) != 0) {
         if (errno != EINTR)
             return false;
     }
@@ -143,33 +159,33 @@ bool SetSavedModesNow()
 
 void PushRestore(std::string_view undo)
 {
-    if (Restore.Count == int(std::size(Restore.SegmentStart)) ||
-        Restore.Length + int(undo.size()) > int(sizeof Restore.Bytes))
+    if (Restore.Undo.Count == int(std::size(Restore.Undo.SegmentStart)) ||
+        Restore.Undo.Length + int(undo.size()) > int(sizeof Restore.Undo.Bytes))
         return;
-    Restore.SegmentStart[Restore.Count] = Restore.Length;
-    std::memcpy(Restore.Bytes + Restore.Length, undo.data(), undo.size());
-    Restore.Length += int(undo.size());
-    ++Restore.Count;
+    Restore.Undo.SegmentStart[Restore.Undo.Count] = Restore.Undo.Length;
+    std::memcpy(Restore.Undo.Bytes + Restore.Undo.Length, undo.data(), undo.size());
+    Restore.Undo.Length += int(undo.size());
+    ++Restore.Undo.Count;
 }
 
 // Signal-safe: write() and tcsetattr() only.
 void UnwindRestoreStack()
 {
-    if (SynchronizedFrameOpen && !TerminalGone)
-        WriteAll(Tty, Sequence::EndSynchronized.data(), Sequence::EndSynchronized.size());
-    SynchronizedFrameOpen = 0;
-    int end = Restore.Length;
-    while (Restore.Count > 0) {
-        int start = Restore.SegmentStart[--Restore.Count];
-        if (!TerminalGone)
-            WriteAll(Tty, Restore.Bytes + start, size_t(end - start));
+    if (Restore.SynchronizedFrameOpen && !Screen.TerminalGone)
+        WriteAll(Restore.Tty, Sequence::EndSynchronized.data(), Sequence::EndSynchronized.size());
+    Restore.SynchronizedFrameOpen = 0;
+    int end = Restore.Undo.Length;
+    while (Restore.Undo.Count > 0) {
+        int start = Restore.Undo.SegmentStart[--Restore.Undo.Count];
+        if (!Screen.TerminalGone)
+            WriteAll(Restore.Tty, Restore.Undo.Bytes + start, size_t(end - start));
         end = start;
     }
-    Restore.Length = 0;
-    if (ModesSaved) {
-        while (tcsetattr(Tty, TCSAFLUSH, &SavedModes) != 0 && errno == EINTR) {
+    Restore.Undo.Length = 0;
+    if (Restore.ModesSaved) {
+        while (tcsetattr(Restore.Tty, TCSAFLUSH, &Restore.SavedModes) != 0 && errno == EINTR) {
         }
-        ModesSaved = 0;
+        Restore.ModesSaved = 0;
     }
 }
 
@@ -178,63 +194,63 @@ void UnwindRestoreStack()
 // most, and the modes are set without waiting for the output to drain.
 void UnwindRestoreStackNow()
 {
-    int flags = fcntl(Tty, F_GETFL);
+    int flags = fcntl(Restore.Tty, F_GETFL);
     if (flags >= 0)
-        fcntl(Tty, F_SETFL, flags | O_NONBLOCK);
-    tcflush(Tty, TCOFLUSH);
+        fcntl(Restore.Tty, F_SETFL, flags | O_NONBLOCK);
+    tcflush(Restore.Tty, TCOFLUSH);
     int64_t deadline = NowNs() + EmergencyWriteNs;
-    if (SynchronizedFrameOpen && !TerminalGone)
-        WriteBefore(Tty, Sequence::EndSynchronized.data(), Sequence::EndSynchronized.size(), deadline);
-    SynchronizedFrameOpen = 0;
-    int end = Restore.Length;
-    while (Restore.Count > 0) {
-        int start = Restore.SegmentStart[--Restore.Count];
-        if (!TerminalGone)
-            WriteBefore(Tty, Restore.Bytes + start, size_t(end - start), deadline);
+    if (Restore.SynchronizedFrameOpen && !Screen.TerminalGone)
+        WriteBefore(Restore.Tty, Sequence::EndSynchronized.data(), Sequence::EndSynchronized.size(), deadline);
+    Restore.SynchronizedFrameOpen = 0;
+    int end = Restore.Undo.Length;
+    while (Restore.Undo.Count > 0) {
+        int start = Restore.Undo.SegmentStart[--Restore.Undo.Count];
+        if (!Screen.TerminalGone)
+            WriteBefore(Restore.Tty, Restore.Undo.Bytes + start, size_t(end - start), deadline);
         end = start;
     }
-    Restore.Length = 0;
-    if (ModesSaved) {
+    Restore.Undo.Length = 0;
+    if (Restore.ModesSaved) {
         SetSavedModesNow();
-        ModesSaved = 0;
+        Restore.ModesSaved = 0;
     }
 }
 
 void Wake()
 {
     int saved = errno;
-    ssize_t ignored = write(WakePipe[1], "", 1);
+    ssize_t ignored = write(Input.WakePipe[1], "", 1);
     (void)ignored;
     errno = saved;
 }
 
 void OnEndSignal(int)
 {
-    if (EndSignals != 0) {
+    if (Input.EndSignals != 0) {
         // Asked twice: the orderly end is not coming quickly enough (perhaps blocked writing
         // to a terminal that no longer reads).
         UnwindRestoreStackNow();
         _exit(ExitAfterSecondSignal);
     }
-    EndSignals = 1;
+    Input.EndSignals = 1;
     Wake();
 }
 
 void OnStopSignal(int)
 {
-    StopRequested = 1;
+    Input.StopRequested = 1;
     Wake();
 }
 
 void OnContinueSignal(int)
 {
-    ContinueSeen = 1;
+    Input.ContinueSeen = 1;
     Wake();
 }
 
 void OnResizeSignal(int)
 {
-    ResizeSeen = 1;
+    Input.ResizeSeen = 1;
     Wake();
 }
 
@@ -260,8 +276,8 @@ bool InstallSignals()
 {
     bool installed = true;
     // Every signal whose default ends the process and that the system lets a program catch.
-    for (int end : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                    SIGXFSZ, SIGPOLL})
+    for (int end :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL})
         installed = InstallSignal(end, OnEndSignal, 0) && installed;
 #ifdef SIGPWR
     installed = InstallSignal(SIGPWR, OnEndSignal, 0) && installed;
@@ -282,35 +298,35 @@ bool InstallSignals()
 
 void WriteTty(std::string_view bytes)
 {
-    if (!TerminalGone && !WriteAll(Tty, bytes.data(), bytes.size()))
-        TerminalGone = true;
+    if (!Screen.TerminalGone && !WriteAll(Restore.Tty, bytes.data(), bytes.size()))
+        Screen.TerminalGone = true;
 }
 
 void FlushFrame()
 {
-    WriteTty(OutputView(Frame));
-    Frame.Length = 0;
+    WriteTty(OutputView(Screen.Frame));
+    Screen.Frame.Length = 0;
 }
 
 // False when the terminal's modes cannot be read or set. Started in the background, the first
 // tcsetattr stops the program (SIGTTOU) until it is brought to the foreground; it is retried then.
 bool SetRawMode()
 {
-    while (tcgetattr(Tty, &SavedModes) != 0) {
+    while (tcgetattr(Restore.Tty, &Restore.SavedModes) != 0) {
         if (errno != EINTR)
             return false;
     }
-    ModesSaved = 1;
-    termios raw = SavedModes;
+    Restore.ModesSaved = 1;
+    termios raw = Restore.SavedModes;
     raw.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
     raw.c_oflag &= ~tcflag_t(OPOST);
     raw.c_cflag |= CS8;
     raw.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    while (tcsetattr(Tty, TCSAFLUSH, &raw) != 0) {
+    while (tcsetattr(Restore.Tty, TCSAFLUSH, &raw) != 0) {
         if (errno != EINTR) {
-            ModesSaved = 0;
+            Restore.ModesSaved = 0;
             return false;
         }
     }
@@ -321,47 +337,47 @@ bool SetRawMode()
 // protocol; each step puts its undo on the stack.
 void TakeTerminal()
 {
-    if (!ModesSaved && !SetRawMode()) {
+    if (!Restore.ModesSaved && !SetRawMode()) {
         // Without raw mode keys would wait for a line end: end as for a terminal that went away.
-        TerminalGone = true;
+        Screen.TerminalGone = true;
         return;
     }
-    Frame.Length = 0;
-    AppendBytes(Frame, Sequence::ResetColours);
-    AppendBytes(Frame, Sequence::AutowrapOn);
-    AppendBytes(Frame, Sequence::ShowCursor);
-    AppendBytes(Frame, Sequence::LeaveAlternateScreen);
-    PushRestore(OutputView(Frame));
-    if (Capabilities.Mode == ColourMode::Palette) {
+    Screen.Frame.Length = 0;
+    AppendBytes(Screen.Frame, Sequence::ResetColours);
+    AppendBytes(Screen.Frame, Sequence::AutowrapOn);
+    AppendBytes(Screen.Frame, Sequence::ShowCursor);
+    AppendBytes(Screen.Frame, Sequence::LeaveAlternateScreen);
+    PushRestore(OutputView(Screen.Frame));
+    if (Screen.Capabilities.Mode == ColourMode::Palette) {
         // The terminal's own colours as it reported them. Only a palette chosen by EMAG_COLOURS can
         // lack a slot's answer: that slot is reset to the terminal's default.
-        Frame.Length = 0;
+        Screen.Frame.Length = 0;
         for (int slot = 0; slot < 16; ++slot) {
-            if (Answers.PaletteAnswered[slot])
-                AppendPaletteSetWide(Frame, slot, Answers.Palette[slot]);
+            if (Screen.Answers.PaletteAnswered[slot])
+                AppendPaletteSetWide(Screen.Frame, slot, Screen.Answers.Palette[slot]);
             else
-                AppendPaletteReset(Frame, slot);
+                AppendPaletteReset(Screen.Frame, slot);
         }
-        PushRestore(OutputView(Frame));
+        PushRestore(OutputView(Screen.Frame));
     }
-    Frame.Length = 0;
-    AppendBytes(Frame, Sequence::EnterAlternateScreen);
-    AppendBytes(Frame, Sequence::HideCursor);
-    AppendBytes(Frame, Sequence::AutowrapOff);
-    AppendBytes(Frame, Sequence::ResetColours);
-    AppendBytes(Frame, Sequence::ClearScreen);
-    if (Capabilities.ReportsRelease) {
-        AppendPushKeyboardFlags(Frame, KeyboardFlagsWanted);
+    Screen.Frame.Length = 0;
+    AppendBytes(Screen.Frame, Sequence::EnterAlternateScreen);
+    AppendBytes(Screen.Frame, Sequence::HideCursor);
+    AppendBytes(Screen.Frame, Sequence::AutowrapOff);
+    AppendBytes(Screen.Frame, Sequence::ResetColours);
+    AppendBytes(Screen.Frame, Sequence::ClearScreen);
+    if (Screen.Capabilities.ReportsRelease) {
+        AppendPushKeyboardFlags(Screen.Frame, KeyboardFlagsWanted);
         PushRestore(Sequence::PopKeyboardFlags);
     }
     FlushFrame();
-    ForgetShownScreen(Shown);
+    ForgetShownScreen(Screen.Shown);
 }
 
 // Gives everything back; a key that stands down is let go, since its release goes elsewhere now.
 void GiveTerminalBack()
 {
-    if (uint8_t code = ReleaseStandingKey(Timing); code != 0)
+    if (uint8_t code = ReleaseStandingKey(Input.Timing); code != 0)
         KeyboardEvent(code);
     UnwindRestoreStack();
 }
@@ -369,10 +385,10 @@ void GiveTerminalBack()
 void ApplyKey(const InputEvent& event, int64_t nowNs)
 {
     if (event.Kind != InputKind::Key) {
-        NoteTerminalAnswer(Answers, event);
+        NoteTerminalAnswer(Screen.Answers, event);
         return;
     }
-    if (uint8_t code = TimeKeyEvent(Timing, event, nowNs); code != 0)
+    if (uint8_t code = TimeKeyEvent(Input.Timing, event, nowNs); code != 0)
         KeyboardEvent(code);
     if (event.Typed)
         KeyboardStroke(event.Stroke);
@@ -382,7 +398,7 @@ void DrainWakePipe()
 {
     char bytes[64];
     for (;;) {
-        ssize_t count = read(WakePipe[0], bytes, sizeof bytes);
+        ssize_t count = read(Input.WakePipe[0], bytes, sizeof bytes);
         if (count <= 0 && !(count < 0 && errno == EINTR))
             return;
     }
@@ -394,22 +410,22 @@ void TakeInput()
     InputEvent events[MaxEventsPerByte];
     uint8_t bytes[256];
     for (;;) {
-        ssize_t count = TerminalGone ? 0 : read(Tty, bytes, sizeof bytes);
+        ssize_t count = Screen.TerminalGone ? 0 : read(Restore.Tty, bytes, sizeof bytes);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && errno != EAGAIN)
-            TerminalGone = true;
+            Screen.TerminalGone = true;
         if (count <= 0)
             break;
         int64_t now = NowNs();
         for (ssize_t i = 0; i < count; ++i) {
-            int produced = FeedInput(Decoder, bytes[i], now, events);
+            int produced = FeedInput(Input.Decoder, bytes[i], now, events);
             for (int e = 0; e < produced; ++e)
                 ApplyKey(events[e], now);
         }
     }
     int64_t now = NowNs();
-    int produced = ExpireInput(Decoder, now, events);
+    int produced = ExpireInput(Input.Decoder, now, events);
     for (int e = 0; e < produced; ++e)
         ApplyKey(events[e], now);
 }
@@ -417,28 +433,28 @@ void TakeInput()
 // Waits for input, a signal, or the deadline (-1: no deadline).
 void WaitForEvents(int64_t deadlineNs)
 {
-    pollfd watched[2] = {{Tty, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+    pollfd watched[2] = {{Restore.Tty, POLLIN, 0}, {Input.WakePipe[0], POLLIN, 0}};
     int timeoutMs = -1;
     if (deadlineNs >= 0) {
         int64_t remaining = deadlineNs - NowNs();
         timeoutMs = remaining <= 0 ? 0 : int((remaining + NsPerMs - 1) / NsPerMs);
     }
-    int watchedCount = TerminalGone ? 0 : 1;
-    pollfd* first = TerminalGone ? &watched[1] : &watched[0];
+    int watchedCount = Screen.TerminalGone ? 0 : 1;
+    pollfd* first = Screen.TerminalGone ? &watched[1] : &watched[0];
     if (poll(first, nfds_t(watchedCount + 1), timeoutMs) < 0 && errno != EINTR) {
         // The wait itself fails: ending beats spinning.
-        TerminalGone = true;
+        Screen.TerminalGone = true;
         return;
     }
-    if (!TerminalGone && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-        TerminalGone = true;
+    if (!Screen.TerminalGone && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        Screen.TerminalGone = true;
     DrainWakePipe();
 }
 
 bool TerminalLargeEnough(int& columns, int& rows)
 {
     winsize size{};
-    if (ioctl(Tty, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+    if (ioctl(Restore.Tty, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
         return true;  // a terminal that does not say its size is taken to be large enough
     columns = size.ws_col;
     rows = size.ws_row;
@@ -452,33 +468,31 @@ void ShowTooSmallNotice(int columns, int rows)
                                "emag needs a terminal of at least %dx%d characters; this one is %dx%d. "
                                "Please make it larger.",
                                NeededColumns, NeededRows, columns, rows);
-    Frame.Length = 0;
-    AppendBytes(Frame, Sequence::ResetColours);
-    AppendBytes(Frame, Sequence::ClearScreen);
+    Screen.Frame.Length = 0;
+    AppendBytes(Screen.Frame, Sequence::ResetColours);
+    AppendBytes(Screen.Frame, Sequence::ClearScreen);
     // Autowrap is off: the notice is broken into lines of the terminal's width by hand.
     int width = columns > 0 ? columns : 1;
     for (int start = 0, line = 0; start < length && line < rows; start += width, ++line) {
-        AppendCursorTo(Frame, 0, line);
-        AppendBytes(Frame, {notice + start, size_t(std::min(width, length - start))});
+        AppendCursorTo(Screen.Frame, 0, line);
+        AppendBytes(Screen.Frame, {notice + start, size_t(std::min(width, length - start))});
     }
     FlushFrame();
 }
 
 void Present()
 {
-    if (TooSmall || TerminalGone)
+    if (Screen.TooSmall || Screen.TerminalGone)
         return;
-    Frame.Length = 0;
-    EncodeFrame(Shown, Settings, VideoMemory, Dac, BlinkVisible(uint64_t(Clock.Frame)), Frame);
-    SynchronizedFrameOpen = Settings.Synchronized && Frame.Length > 0;
+    Screen.Frame.Length = 0;
+    EncodeFrame(Screen.Shown, Screen.Settings, VideoMemory, Dac, BlinkVisible(uint64_t(Pace.Clock.Frame)),
+                Screen.Frame);
+    Restore.SynchronizedFrameOpen = Screen.Settings.Synchronized && Screen.Frame.Length > 0;
     FlushFrame();
-    SynchronizedFrameOpen = 0;
+    Restore.SynchronizedFrameOpen = 0;
 }
 
-void RestartClock()
-{
-    Clock = {NowNs(), 0};
-}
+void RestartClock() { Pace.Clock = {NowNs(), 0}; }
 
 // After a resize the terminal may have moved or cut what it showed: the next frame draws all.
 void CheckSize()
@@ -487,14 +501,14 @@ void CheckSize()
     int rows = 0;
     if (TerminalLargeEnough(columns, rows)) {
         WriteTty(Sequence::ClearScreen);
-        ForgetShownScreen(Shown);
-        if (TooSmall) {
-            TooSmall = false;
+        ForgetShownScreen(Screen.Shown);
+        if (Screen.TooSmall) {
+            Screen.TooSmall = false;
             RestartClock();
         }
         return;
     }
-    TooSmall = true;
+    Screen.TooSmall = true;
     ShowTooSmallNotice(columns, rows);
 }
 
@@ -503,10 +517,10 @@ void Suspend()
 {
     GiveTerminalBack();
     raise(SIGSTOP);
-    ContinueSeen = 0;
-    if (!TerminalGone)
+    Input.ContinueSeen = 0;
+    if (!Screen.TerminalGone)
         TakeTerminal();
-    ResizeSeen = 1;
+    Input.ResizeSeen = 1;
 }
 
 // Acts on what the signal handlers recorded. While the terminal is too small it stays here with
@@ -514,23 +528,23 @@ void Suspend()
 void HandleSignals()
 {
     for (;;) {
-        if (StopRequested) {
-            StopRequested = 0;
+        if (Input.StopRequested) {
+            Input.StopRequested = 0;
             Suspend();
         }
-        if (ContinueSeen) {
+        if (Input.ContinueSeen) {
             // Stopped from outside: the terminal's modes and screen may be anything by now.
-            ContinueSeen = 0;
+            Input.ContinueSeen = 0;
             GiveTerminalBack();
-            if (!TerminalGone)
+            if (!Screen.TerminalGone)
                 TakeTerminal();
-            ResizeSeen = 1;
+            Input.ResizeSeen = 1;
         }
-        if (ResizeSeen) {
-            ResizeSeen = 0;
+        if (Input.ResizeSeen) {
+            Input.ResizeSeen = 0;
             CheckSize();
         }
-        if (!TooSmall || HostEndRequested())
+        if (!Screen.TooSmall || HostEndRequested())
             return;
         WaitForEvents(-1);
         TakeInput();
@@ -540,7 +554,7 @@ void HandleSignals()
 void AwaitAnswer(const bool& answered)
 {
     int64_t deadline = NowNs() + QueryWaitNs;
-    while (!answered && !TerminalGone && EndSignals == 0 && NowNs() < deadline) {
+    while (!answered && !Screen.TerminalGone && Input.EndSignals == 0 && NowNs() < deadline) {
         WaitForEvents(deadline);
         TakeInput();
     }
@@ -552,22 +566,22 @@ void AwaitAnswer(const bool& answered)
 // answers but keeps its colours (konsole) is found out here.
 void Ask(TerminalAnswers& answers)
 {
-    Frame.Length = 0;
+    Screen.Frame.Length = 0;
     for (int slot = 0; slot < 16; ++slot)
-        AppendPaletteQuery(Frame, slot);
-    AppendBytes(Frame, Sequence::QueryKeyboardFlags);
-    AppendBytes(Frame, Sequence::QuerySynchronizedOutput);
-    AppendBytes(Frame, Sequence::QueryTerminalName);
-    AppendBytes(Frame, Sequence::QueryTerminalType);
-    AppendBytes(Frame, Sequence::QueryDeviceAttributes);
+        AppendPaletteQuery(Screen.Frame, slot);
+    AppendBytes(Screen.Frame, Sequence::QueryKeyboardFlags);
+    AppendBytes(Screen.Frame, Sequence::QuerySynchronizedOutput);
+    AppendBytes(Screen.Frame, Sequence::QueryTerminalName);
+    AppendBytes(Screen.Frame, Sequence::QueryTerminalType);
+    AppendBytes(Screen.Frame, Sequence::QueryDeviceAttributes);
     FlushFrame();
     AwaitAnswer(answers.DeviceAttributesAnswered);
-    if (Choice != ColourChoice::Automatic || !ReadBackWorthAsking(answers))
+    if (Screen.Choice != ColourChoice::Automatic || !ReadBackWorthAsking(answers))
         return;
-    Frame.Length = 0;
-    AppendPaletteSet(Frame, ReadBackSlot, ReadBackColour(answers));
-    AppendPaletteQuery(Frame, ReadBackSlot);
-    AppendPaletteSetWide(Frame, ReadBackSlot, answers.Palette[ReadBackSlot]);
+    Screen.Frame.Length = 0;
+    AppendPaletteSet(Screen.Frame, ReadBackSlot, ReadBackColour(answers));
+    AppendPaletteQuery(Screen.Frame, ReadBackSlot);
+    AppendPaletteSetWide(Screen.Frame, ReadBackSlot, answers.Palette[ReadBackSlot]);
     answers.ReadBackAsked = true;
     FlushFrame();
     AwaitAnswer(answers.ReadBackAnswered);
@@ -577,33 +591,34 @@ void Ask(TerminalAnswers& answers)
 
 void HostStart()
 {
-    Tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (Tty < 0) {
+    Restore.Tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (Restore.Tty < 0) {
         std::fprintf(stderr, "emag: no terminal to run in (/dev/tty cannot be opened: %s)\n", std::strerror(errno));
         std::exit(1);
     }
-    if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (pipe2(Input.WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         std::fprintf(stderr, "emag: %s\n", std::strerror(errno));
         std::exit(1);
     }
     // Judged before anything reaches the terminal, so that a refusal leaves it untouched.
     if (TerminalCannotShowPage(std::getenv("TERM"))) {
-        std::fprintf(stderr, "emag: this terminal cannot show the page (TERM=%s has no cursor movement or "
-                             "colours); run emag in a terminal emulator, or try emag-window\n",
+        std::fprintf(stderr,
+                     "emag: this terminal cannot show the page (TERM=%s has no cursor movement or "
+                     "colours); run emag in a terminal emulator, or try emag-window\n",
                      std::getenv("TERM"));
         std::exit(1);
     }
-    if (!ParseColourChoice(std::getenv("EMAG_COLOURS"), Choice)) {
+    if (!ParseColourChoice(std::getenv("EMAG_COLOURS"), Screen.Choice)) {
         std::fprintf(stderr, "emag: EMAG_COLOURS=%s is not a colour mode; use palette, 24bit, 256 or 16\n",
                      std::getenv("EMAG_COLOURS"));
         std::exit(1);
     }
-    StandardOutputIsTty = isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0);
+    Screen.StandardOutputIsTty = isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0);
 
     PowerOnPcState();
-    ResetInputDecoder(Decoder);
-    ResetKeyTiming(Timing, false);
-    ResetTerminalAnswers(Answers);
+    ResetInputDecoder(Input.Decoder);
+    ResetKeyTiming(Input.Timing, false);
+    ResetTerminalAnswers(Screen.Answers);
     if (!InstallSignals()) {
         std::fprintf(stderr, "emag: cannot catch the signals that end it: %s\n", std::strerror(errno));
         std::exit(1);
@@ -612,15 +627,15 @@ void HostStart()
         std::fprintf(stderr, "emag: cannot set the terminal's modes: %s\n", std::strerror(errno));
         std::exit(1);
     }
-    Ask(Answers);
-    Capabilities = DecideCapabilities(Answers, {std::getenv("COLORTERM"), std::getenv("TERM"), std::getenv("TMUX"),
-                                                std::getenv("STY"), Choice});
-    Settings = {Capabilities.Mode, Capabilities.Synchronized, true, Capabilities.RepeatAndErase,
-                Capabilities.RepeatWideGlyphs};
-    Timing.ReportsRelease = Capabilities.ReportsRelease;
+    Ask(Screen.Answers);
+    Screen.Capabilities = DecideCapabilities(Screen.Answers, {std::getenv("COLORTERM"), std::getenv("TERM"),
+                                                              std::getenv("TMUX"), std::getenv("STY"), Screen.Choice});
+    Screen.Settings = {Screen.Capabilities.Mode, Screen.Capabilities.Synchronized, true,
+                       Screen.Capabilities.RepeatAndErase, Screen.Capabilities.RepeatWideGlyphs};
+    Input.Timing.ReportsRelease = Screen.Capabilities.ReportsRelease;
     TakeTerminal();
     RestartClock();
-    ResizeSeen = 1;
+    Input.ResizeSeen = 1;
     HandleSignals();
 }
 
@@ -628,32 +643,33 @@ void HostStart()
 // the retrace wait ends then: at that frame's start, or at the next retrace after whatever woke it.
 int64_t SleepUntilInput(int64_t until)
 {
-    const int64_t turnNs = until == UntilInput ? -1 : Clock.StartNs + FrameStartNs(until);
-    int64_t deadline = InputDeadline(Decoder);
+    const int64_t turnNs = until == UntilInput ? -1 : Pace.Clock.StartNs + FrameStartNs(until);
+    int64_t deadline = InputDeadline(Input.Decoder);
     if (turnNs >= 0 && (deadline < 0 || turnNs < deadline))
         deadline = turnNs;
     WaitForEvents(deadline);
     const int64_t now = NowNs();
     if (turnNs >= 0 && now >= turnNs) {
-        Clock.Frame = until;
+        Pace.Clock.Frame = until;
         return turnNs;
     }
-    return WaitRetraceUntil(Clock, now);
+    return WaitRetraceUntil(Pace.Clock, now);
 }
 
 void HostWaitFrame()
 {
     // The terminal's own cursor stays hidden: only blinking cells turn by themselves here.
-    const FrameActivity activity = TakeFrameActivity(LastFrame, false);
-    if (uint8_t code = TimeFrame(Timing, NowNs()); code != 0)
+    const FrameActivity activity = TakeFrameActivity(Pace.LastFrame, false);
+    if (uint8_t code = TimeFrame(Input.Timing, NowNs()); code != 0)
         KeyboardEvent(code);
     Present();
-    int64_t tick = WaitRetraceUntil(Clock, NowNs());
-    if (const int64_t until = SleepUntilFrame(activity, Clock.Frame); until != Clock.Frame && !TooSmall)
+    int64_t tick = WaitRetraceUntil(Pace.Clock, NowNs());
+    if (const int64_t until = SleepUntilFrame(activity, Pace.Clock.Frame);
+        until != Pace.Clock.Frame && !Screen.TooSmall)
         tick = SleepUntilInput(until);
     timespec until{time_t(tick / 1'000'000'000), long(tick % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-        if (EndSignals != 0 || StopRequested || ResizeSeen || ContinueSeen)
+        if (Input.EndSignals != 0 || Input.StopRequested || Input.ResizeSeen || Input.ContinueSeen)
             break;
     }
     DrainWakePipe();
@@ -663,14 +679,14 @@ void HostWaitFrame()
 
 void HostWaitKey()
 {
-    if (uint8_t code = TimeFrame(Timing, NowNs()); code != 0)
+    if (uint8_t code = TimeFrame(Input.Timing, NowNs()); code != 0)
         KeyboardEvent(code);
     while (TypeAheadEmpty() && !HostEndRequested()) {
-        Clock.Frame = FrameAtNs(NowNs() - Clock.StartNs);
+        Pace.Clock.Frame = FrameAtNs(NowNs() - Pace.Clock.StartNs);
         Present();
-        int64_t deadline = InputDeadline(Decoder);
+        int64_t deadline = InputDeadline(Input.Decoder);
         if (PageHasBlinkingCell(VideoMemory)) {
-            int64_t nextPhase = Clock.StartNs + FrameStartNs(int64_t(BlinkTurnAfter(uint64_t(Clock.Frame))));
+            int64_t nextPhase = Pace.Clock.StartNs + FrameStartNs(int64_t(BlinkTurnAfter(uint64_t(Pace.Clock.Frame))));
             deadline = deadline < 0 || nextPhase < deadline ? nextPhase : deadline;
         }
         WaitForEvents(deadline);
@@ -678,35 +694,35 @@ void HostWaitKey()
         HandleSignals();
     }
     // Frames went on while the program waited: the next one starts at the next tick from now.
-    Clock.Frame = FrameAtNs(NowNs() - Clock.StartNs);
+    Pace.Clock.Frame = FrameAtNs(NowNs() - Pace.Clock.StartNs);
 }
 
 void HostResetTextMode()
 {
     // A mode set redraws everything; so does the next frame.
     WriteTty(Sequence::ClearScreen);
-    ForgetShownScreen(Shown);
+    ForgetShownScreen(Screen.Shown);
 }
 
 void HostWriteStandardOutput(const char* bytes, int count)
 {
     // The page shows these bytes too (they land at the cursor); the screen left behind at the end
     // is that page. Elsewhere they are kept until the terminal is given back.
-    if (!StandardOutputIsTty)
-        StandardOutputHeld.append(bytes, size_t(count));
+    if (!Screen.StandardOutputIsTty)
+        Screen.StandardOutputHeld.append(bytes, size_t(count));
 }
 
-bool HostEndRequested() { return EndSignals != 0 || TerminalGone; }
+bool HostEndRequested() { return Input.EndSignals != 0 || Screen.TerminalGone; }
 
 void HostLeave(int exitCode)
 {
     UnwindRestoreStack();
-    if (!TerminalGone) {
-        Frame.Length = 0;
-        EncodeLeavingScreen(VideoMemory, BiosCursorColumn, BiosCursorRow, Frame);
-        AppendBytes(Frame, Sequence::ShowCursor);
+    if (!Screen.TerminalGone) {
+        Screen.Frame.Length = 0;
+        EncodeLeavingScreen(VideoMemory, BiosCursorColumn, BiosCursorRow, Screen.Frame);
+        AppendBytes(Screen.Frame, Sequence::ShowCursor);
         FlushFrame();
     }
-    WriteAll(STDOUT_FILENO, StandardOutputHeld.data(), StandardOutputHeld.size());
+    WriteAll(STDOUT_FILENO, Screen.StandardOutputHeld.data(), Screen.StandardOutputHeld.size());
     std::exit(exitCode);
 }

@@ -12,12 +12,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/frameclock.h"
 #include "platform/host.h"
+#include "platform/idlewait.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
+#include "platform/render/redraw.h"
 #include "platform/render/render.h"
 #include "platform/vga.h"
 #include "platform/web/keys.h"
@@ -37,12 +38,7 @@ namespace {
 
 // The canvas's pixels, and the state they were drawn from.
 uint32_t CanvasPixels[ScreenWidth * ScreenHeight];
-uint8_t DrawnCells[PageBytes];
-Rgb DrawnColours[16];
-bool DrawnBlinkVisible;
-int DrawnCursorCell = -1;
-uint16_t DrawnCursorShape;
-bool DrawnOnce;
+DrawnPage Drawn;
 
 FrameClock Clock;
 
@@ -50,20 +46,17 @@ int64_t Now() { return static_cast<int64_t>(emscripten_get_now() * 1'000'000.0);
 
 int64_t CurrentFrame() { return FrameAtNs(Now() - Clock.StartNs); }
 
+// The canvas shows the cursor at the BIOS data area's position (off the page when that is).
+uint16_t CursorCellOfBios()
+{
+    const bool onPage = BiosCursorColumn < PageColumns && BiosCursorRow < PageRows;
+    return uint16_t(onPage ? BiosCursorRow * PageColumns + BiosCursorColumn : PageColumns * PageRows);
+}
+
 // A displayed colour as the canvas holds it: bytes R, G, B, A.
 uint32_t CanvasColour(Rgb colour)
 {
     return 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-}
-
-int VisibleCursorCell(int64_t frame)
-{
-    int first = 0;
-    int last = 0;
-    if (!CursorVisible(uint64_t(frame)) || BiosCursorColumn >= PageColumns || BiosCursorRow >= PageRows ||
-        !CursorLines(CursorShape, first, last))
-        return -1;
-    return BiosCursorRow * PageColumns + BiosCursorColumn;
 }
 
 // Redraws the cells whose look changed since the last frame and hands the changed lines to the
@@ -74,58 +67,28 @@ void ShowFrame(int64_t frame)
     ResolveTextColours(Dac, TextColourDacIndex, colours);
     for (Rgb& colour : colours)
         colour = CanvasColour(colour);
-    const bool blinkVisible = BlinkVisible(uint64_t(frame));
-    const bool everyCell = !DrawnOnce || std::memcmp(colours, DrawnColours, sizeof colours) != 0;
-    const bool blinkTurned = blinkVisible != DrawnBlinkVisible;
-    const int cursorCell = VisibleCursorCell(frame);
-    const bool cursorMoved = cursorCell != DrawnCursorCell || CursorShape != DrawnCursorShape;
+    const PageLook look{VideoMemory, colours, BlinkVisible(uint64_t(frame)),
+                        VisibleCursorCell(uint64_t(frame), CursorCellOfBios(), CursorShape), CursorShape};
+    const RedrawPlan plan = PlanRedraw(Drawn, look, false);
     int firstRow = PageRows;
     int lastRow = -1;
     for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
+        if (!CellNeedsDrawing(plan, Drawn, look, cell))
+            continue;
         const uint8_t character = VideoMemory[cell * 2];
         const uint8_t attribute = VideoMemory[cell * 2 + 1];
-        const bool changed = everyCell || character != DrawnCells[cell * 2] ||
-                             attribute != DrawnCells[cell * 2 + 1] || (blinkTurned && AttributeBlinks(attribute)) ||
-                             (cursorMoved && (cell == cursorCell || cell == DrawnCursorCell));
-        if (!changed)
-            continue;
         const int column = cell % PageColumns;
         const int row = cell / PageColumns;
-        RenderCell(CanvasPixels, ScreenWidth, column, row, character, attribute, colours, blinkVisible);
-        if (cell == cursorCell)
+        RenderCell(CanvasPixels, ScreenWidth, column, row, character, attribute, colours, look.BlinkVisible);
+        if (cell == look.CursorCell)
             RenderCursor(CanvasPixels, ScreenWidth, column, row, CursorShape, colours[ForegroundColour(attribute)]);
-        DrawnCells[cell * 2] = character;
-        DrawnCells[cell * 2 + 1] = attribute;
+        NoteDrawnCell(Drawn, look, cell);
         firstRow = std::min(firstRow, row);
         lastRow = std::max(lastRow, row);
     }
-    std::memcpy(DrawnColours, colours, sizeof colours);
-    DrawnBlinkVisible = blinkVisible;
-    DrawnCursorCell = cursorCell;
-    DrawnCursorShape = CursorShape;
-    DrawnOnce = true;
+    NoteDrawnFrame(Drawn, look);
     if (lastRow >= firstRow)
         WebPresent(CanvasPixels, firstRow * GlyphHeight, (lastRow - firstRow + 1) * GlyphHeight, double(frame));
-}
-
-// The next frame at which a blinking cell or the cursor turns, or 0 when nothing on the page blinks.
-int64_t NextBlinkTurn(int64_t frame)
-{
-    int64_t next = 0;
-    for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
-        if (AttributeBlinks(VideoMemory[cell * 2 + 1])) {
-            next = int64_t(BlinkTurnAfter(uint64_t(frame)));
-            break;
-        }
-    }
-    int first = 0;
-    int last = 0;
-    if (BiosCursorColumn < PageColumns && BiosCursorRow < PageRows && CursorLines(CursorShape, first, last)) {
-        const int64_t cursorTurn = int64_t(CursorTurnAfter(uint64_t(frame)));
-        if (next == 0 || cursorTurn < next)
-            next = cursorTurn;
-    }
-    return next;
 }
 
 // The key events the page queued since the last wait, in order, as the PC's keyboard would have
@@ -184,7 +147,8 @@ void HostWaitKey()
     ShowFrame(CurrentFrame());
     while (TypeAheadEmpty()) {
         const int64_t frame = CurrentFrame();
-        const int64_t turn = NextBlinkTurn(frame);
+        const int64_t turn = int64_t(NextBlinkTurn(uint64_t(frame), PageHasBlinkingCell(VideoMemory),
+                                                   CursorOnPage(CursorCellOfBios(), CursorShape)));
         // Without anything blinking the sleep ends only on a key event (-1: no timer).
         const double milliseconds =
             turn == 0 ? -1.0 : std::max(0.0, double(Clock.StartNs + FrameStartNs(turn) - Now()) / 1'000'000.0);

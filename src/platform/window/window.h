@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/redraw.h"
 #include "platform/render/render.h"
 
 namespace window {
@@ -25,12 +26,7 @@ uint64_t FrameInProgress();
 bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height);
 
 // Where the page lies in the window's pixels, after scaling and letterboxing.
-struct PageArea {
-    int X;
-    int Y;
-    int Width;
-    int Height;
-};
+using PageArea = ::PageArea;
 PageArea ShownPageArea();
 
 }  // namespace window

@@ -43,4 +43,3 @@ void NoteX11Event(const SDL_Event& event)
 }
 
 bool X11WindowGone() { return Gone; }
-

@@ -12,4 +12,3 @@ void NoteX11Event(const SDL_Event& event);
 
 // True once the window was destroyed by another client: the program ends as for a close.
 bool X11WindowGone();
-

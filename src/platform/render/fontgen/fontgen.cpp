@@ -23,16 +23,16 @@ constexpr int CellWidth = 9;
 constexpr int CellHeight = 16;
 constexpr int BaselineRow = 12;
 
-
 bool NinthColumnCopiesEighth(int code) { return code >= 0xC0 && code <= 0xDF; }
 
 // Draws one character into rows of 9-bit masks, bit 8 the leftmost column.
-bool RasteriseGlyph(FT_Face face, int code, uint16_t rows[CellHeight]) {
+bool RasteriseGlyph(FT_Face face, int code, uint16_t rows[CellHeight])
+{
     std::memset(rows, 0, sizeof(uint16_t) * CellHeight);
     FT_UInt glyphIndex = FT_Get_Char_Index(face, Cp437ToUnicode[code]);
     if (glyphIndex == 0) {
-        std::fprintf(stderr, "emag_fontgen: the font has no glyph for U+%04X (code %02Xh)\n",
-                     Cp437ToUnicode[code], code);
+        std::fprintf(stderr, "emag_fontgen: the font has no glyph for U+%04X (code %02Xh)\n", Cp437ToUnicode[code],
+                     code);
         return false;
     }
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
@@ -44,7 +44,8 @@ bool RasteriseGlyph(FT_Face face, int code, uint16_t rows[CellHeight]) {
     for (unsigned y = 0; y < bitmap.rows; ++y) {
         for (unsigned x = 0; x < bitmap.width; ++x) {
             const uint8_t byte = bitmap.buffer[y * bitmap.pitch + x / 8];
-            if (((byte >> (7 - x % 8)) & 1) == 0) continue;
+            if (((byte >> (7 - x % 8)) & 1) == 0)
+                continue;
             const int row = BaselineRow - slot->bitmap_top + static_cast<int>(y);
             const int column = slot->bitmap_left + static_cast<int>(x);
             if (row < 0 || row >= CellHeight || column < 0 || column >= CellWidth) {
@@ -57,14 +58,16 @@ bool RasteriseGlyph(FT_Face face, int code, uint16_t rows[CellHeight]) {
     for (int row = 0; row < CellHeight; ++row) {
         const bool eighth = (rows[row] & 0x002) != 0;
         rows[row] &= 0x1FE;
-        if (NinthColumnCopiesEighth(code) && eighth) rows[row] |= 0x001;
+        if (NinthColumnCopiesEighth(code) && eighth)
+            rows[row] |= 0x001;
     }
     return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: emag_fontgen FONT.ttf OUT.cpp\n");
         return 2;
@@ -82,21 +85,22 @@ int main(int argc, char** argv) {
     }
     static uint16_t glyphs[256][CellHeight];
     bool complete = true;
-    for (int code = 0; code < 256; ++code) complete = RasteriseGlyph(face, code, glyphs[code]) && complete;
+    for (int code = 0; code < 256; ++code)
+        complete = RasteriseGlyph(face, code, glyphs[code]) && complete;
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    if (!complete) return 1;
+    if (!complete)
+        return 1;
 
     FILE* out = std::fopen(argv[2], "w");
     if (!out) {
         std::perror(argv[2]);
         return 1;
     }
-    std::fprintf(out,
-                 "// Generated at build time by emag_fontgen from Px_IBM_VGA9.ttf (fonts-pc,\n"
-                 "// CC BY-SA 4.0, VileR; see FONT-LICENSE). Do not edit.\n"
-                 "#include \"platform/render/render.h\"\n\n"
-                 "const uint16_t VgaGlyphs[256][GlyphHeight] = {\n");
+    std::fprintf(out, "// Generated at build time by emag_fontgen from Px_IBM_VGA9.ttf (fonts-pc,\n"
+                      "// CC BY-SA 4.0, VileR; see FONT-LICENSE). Do not edit.\n"
+                      "#include \"platform/render/render.h\"\n\n"
+                      "const uint16_t VgaGlyphs[256][GlyphHeight] = {\n");
     for (int code = 0; code < 256; ++code) {
         std::fprintf(out, "    {");
         for (int row = 0; row < CellHeight; ++row)
