@@ -142,7 +142,10 @@ void FadeSteps(const uint8_t* page, int* steps, int& count)
 void ReportFades(const char* modeName, ColourMode mode, bool repeatAndErase, bool repeatWide)
 {
     Settings = {mode, true, true, repeatAndErase, repeatWide};
-    std::printf("%-11s %-18s", modeName, !repeatAndErase ? "neither" : repeatWide ? "repeat and erase" : "ASCII repeat (tmux)");
+    std::printf("%-11s %-18s", modeName,
+                !repeatAndErase ? "neither"
+                : repeatWide    ? "repeat and erase"
+                                : "ASCII repeat (tmux)");
     struct Page {
         const uint8_t* First;
         const uint8_t* Second;
@@ -193,7 +196,8 @@ int main()
     MakeImage(false);
     std::printf("intro  24-bit without scroll regions: row scroll %6.0f\n", Scroll(9, 1));
     std::printf("\nbytes per step: fades of the intro (first and last 25 rows) and the main menu; one-row scrolls\n"
-                "%-11s %-18s  %-26s  %-26s\n", "mode", "runs", "intro", "main menu");
+                "%-11s %-18s  %-26s  %-26s\n",
+                "mode", "runs", "intro", "main menu");
     for (bool repeatAndErase : {false, true}) {
         ReportFades("palette", ColourMode::Palette, repeatAndErase, repeatAndErase);
         ReportFades("24-bit", ColourMode::Direct, repeatAndErase, repeatAndErase);

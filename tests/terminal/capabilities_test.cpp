@@ -174,7 +174,8 @@ TEST(RepeatAndErase, TmuxRepeatsOnlyOneByteGlyphs)
         name.Text = terminal.Name;
         NoteTerminalAnswer(answers, name);
         NoteTerminalAnswer(answers, Reply(InputKind::SecondaryAttributesReply, terminal.Type));
-        TerminalCapabilities decided = DecideCapabilities(answers, {nullptr, "xterm-256color", terminal.Tmux, nullptr, Automatic});
+        TerminalCapabilities decided =
+            DecideCapabilities(answers, {nullptr, "xterm-256color", terminal.Tmux, nullptr, Automatic});
         EXPECT_TRUE(decided.RepeatAndErase) << terminal.Name;
         EXPECT_EQ(decided.RepeatWideGlyphs, terminal.Wide) << terminal.Name;
     }

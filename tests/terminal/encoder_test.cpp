@@ -7,9 +7,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
-#include "platform/cp437.h"
 #include "platform/terminal/encoder.h"
 #include "platform/terminal/sequences.h"
 #include "vterm_peer.h"
@@ -53,7 +53,6 @@ void FillArt(uint8_t* rows, int rowCount, uint32_t seed)
     }
 }
 
-
 uint32_t TextColourRgb(int textColour) { return DacRgb(Dac[TextColourDacIndex[textColour]]); }
 
 // The colours 16-255 of the 256-colour set as xterm and most terminals define them (libvterm's
@@ -66,7 +65,8 @@ uint32_t Xterm256Rgb(int index)
         return grey << 16 | grey << 8 | grey;
     }
     index -= 16;
-    return uint32_t(CubeLevel[index / 36]) << 16 | uint32_t(CubeLevel[index / 6 % 6]) << 8 | uint32_t(CubeLevel[index % 6]);
+    return uint32_t(CubeLevel[index / 36]) << 16 | uint32_t(CubeLevel[index / 6 % 6]) << 8 |
+           uint32_t(CubeLevel[index % 6]);
 }
 
 int Distance(uint32_t a, uint32_t b)
@@ -154,11 +154,12 @@ protected:
                 int foreground = (attribute & 0x80) != 0 && !blinkVisible ? background : attribute & 15;
                 char32_t glyph = IsBlankGlyph(character) ? U' ' : Cp437ToUnicode[character];
                 // An erased cell (glyph 0) is blank too; its background is checked below.
-                bool glyphRight = cell.Glyph == glyph || (IsBlankGlyph(character) && (cell.Glyph == 0xA0 || cell.Glyph == 0));
+                bool glyphRight =
+                    cell.Glyph == glyph || (IsBlankGlyph(character) && (cell.Glyph == 0xA0 || cell.Glyph == 0));
                 // A blank shows no foreground; every colour that shows is never the terminal's
                 // default, which a palette change would not reach.
-                bool backgroundRight = !cell.DefaultBackground &&
-                                       CloseEnough(cell.Background, cell.BackgroundIndex, TextColourRgb(background), mode);
+                bool backgroundRight = !cell.DefaultBackground && CloseEnough(cell.Background, cell.BackgroundIndex,
+                                                                              TextColourRgb(background), mode);
                 bool foregroundRight = IsBlankGlyph(character) ||
                                        (!cell.DefaultForeground && CloseEnough(cell.Foreground, cell.ForegroundIndex,
                                                                                TextColourRgb(foreground), mode));
@@ -403,7 +404,8 @@ TEST_P(AsciiRepeatSession, OnlyOneByteGlyphsAreRepeated)
     std::string_view painted = OutputView(Bytes);
     EXPECT_NE(painted.find("x\x1b[29b"), std::string_view::npos) << painted;
     int blocks = 0;
-    for (size_t at = painted.find("\xe2\x96\x88"); at != std::string_view::npos; at = painted.find("\xe2\x96\x88", at + 1))
+    for (size_t at = painted.find("\xe2\x96\x88"); at != std::string_view::npos;
+         at = painted.find("\xe2\x96\x88", at + 1))
         ++blocks;
     EXPECT_EQ(blocks, 30) << painted;
     for (uint64_t frame = 1; frame <= 64; ++frame)

@@ -129,7 +129,9 @@ test('the canvas is scaled by whole steps and centred; 4:3 stretches it; pixels 
     const canvas = document.getElementById('screen'), rect = canvas.getBoundingClientRect();
     return [rect.left, rect.top, rect.width, rect.height, getComputedStyle(canvas).imageRendering];
   });
+  // The page places its canvas on the window's resize event, which comes after setViewport returns.
   await page.setViewport({width: 1600, height: 1000});
+  await web.waitFor(async () => (await box())[2] === 1440, 'a canvas 1440 wide');
   const [left, , width, height, rendering] = await box();
   assert.deepStrictEqual([width, height, rendering], [1440, 800, 'pixelated']);
   assert.strictEqual(left, (1600 - 1440) / 2);
@@ -137,6 +139,7 @@ test('the canvas is scaled by whole steps and centred; 4:3 stretches it; pixels 
   assert.deepStrictEqual((await box()).slice(2, 4), [720, 540]);
   await page.setViewport({width: 600, height: 400});
   await page.click('#classic');
+  await web.waitFor(async () => (await box())[2] <= 600, 'a canvas that fits 600 pixels');
   const [, , smallWidth, smallHeight] = await box();
   assert.ok(smallWidth <= 600 && Math.abs(smallWidth / smallHeight - 720 / 400) < 0.01, `${smallWidth}x${smallHeight}`);
   await page.close();

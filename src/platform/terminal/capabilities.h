@@ -58,8 +58,8 @@ struct TerminalEnvironment {
 struct TerminalCapabilities {
     ColourMode Mode;
     bool Synchronized;
-    bool ReportsRelease;  // the kitty keyboard protocol
-    bool RepeatAndErase;  // REP and ECH, the latter in the pen's background
+    bool ReportsRelease;    // the kitty keyboard protocol
+    bool RepeatAndErase;    // REP and ECH, the latter in the pen's background
     bool RepeatWideGlyphs;  // REP of a glyph longer than one byte in UTF-8
 };
 

@@ -28,14 +28,10 @@ uint32_t CellBackground(DrawnCell cell) { return uint32_t(cell) & 0xFFFFFF; }
 uint32_t ColourArgument(ColourMode mode, int textColour, const DacEntry* dac)
 {
     switch (mode) {
-    case ColourMode::Palette:
-        return AnsiSlotOfTextColour(textColour);
-    case ColourMode::Direct:
-        return DacRgb(dac[TextColourDacIndex[textColour]]);
-    case ColourMode::Indexed256:
-        return NearestIndexed256(DacRgb(dac[TextColourDacIndex[textColour]]));
-    case ColourMode::Ansi16:
-        return NearestAnsiSlot(DacRgb(dac[TextColourDacIndex[textColour]]));
+    case ColourMode::Palette: return AnsiSlotOfTextColour(textColour);
+    case ColourMode::Direct: return DacRgb(dac[TextColourDacIndex[textColour]]);
+    case ColourMode::Indexed256: return NearestIndexed256(DacRgb(dac[TextColourDacIndex[textColour]]));
+    case ColourMode::Ansi16: return NearestAnsiSlot(DacRgb(dac[TextColourDacIndex[textColour]]));
     }
     return 0;
 }
@@ -55,7 +51,10 @@ void ResolveFrame(const EncoderSettings& settings, const uint8_t* page, const Da
     }
 }
 
-bool RowsEqual(const DrawnCell* a, const DrawnCell* b) { return std::memcmp(a, b, sizeof(DrawnCell) * PageColumns) == 0; }
+bool RowsEqual(const DrawnCell* a, const DrawnCell* b)
+{
+    return std::memcmp(a, b, sizeof(DrawnCell) * PageColumns) == 0;
+}
 
 uint64_t HashRow(const DrawnCell* row)
 {
@@ -155,15 +154,9 @@ void AppendColourArgument(OutputBytes& out, ColourMode mode, uint32_t value, boo
 {
     switch (mode) {
     case ColourMode::Palette:
-    case ColourMode::Ansi16:
-        AppendSgrSlot(out, value, background);
-        return;
-    case ColourMode::Direct:
-        AppendSgrRgb(out, value, background);
-        return;
-    case ColourMode::Indexed256:
-        AppendSgrIndexed(out, value, background);
-        return;
+    case ColourMode::Ansi16: AppendSgrSlot(out, value, background); return;
+    case ColourMode::Direct: AppendSgrRgb(out, value, background); return;
+    case ColourMode::Indexed256: AppendSgrIndexed(out, value, background); return;
     }
 }
 
@@ -211,9 +204,7 @@ int RelativeMoveLength(const ShownScreen& shown, int column, int row)
 {
     int rows = row - shown.CursorRow;
     int columns = column - shown.CursorColumn;
-    int length = rows == 0   ? 0
-                 : rows == 1 ? int(Sequence::LineFeed.size())
-                             : CursorStepLength(rows > 0 ? rows : -rows);
+    int length = rows == 0 ? 0 : rows == 1 ? int(Sequence::LineFeed.size()) : CursorStepLength(rows > 0 ? rows : -rows);
     if (column == 0 && columns != 0)
         length += int(Sequence::CarriageReturn.size());
     else if (columns == -1)
@@ -527,8 +518,8 @@ void EncodeLeavingScreen(const uint8_t* page, int cursorColumn, int cursorRow, O
             uint32_t foreground = foregroundColour == 7 ? DefaultForeground
                                   : foregroundSlot < 8  ? SgrForeground + foregroundSlot
                                                         : SgrBrightForeground + foregroundSlot - 8;
-            uint32_t background = backgroundColour == 0 ? DefaultBackground
-                                                        : SgrBackground + AnsiSlotOfTextColour(backgroundColour);
+            uint32_t background =
+                backgroundColour == 0 ? DefaultBackground : SgrBackground + AnsiSlotOfTextColour(backgroundColour);
             bool setForeground = !IsBlankGlyph(cell[0]) && foreground != penForeground;
             bool setBackground = background != penBackground;
             if (setForeground || setBackground) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "platform/pc.h"
-#include "platform/vga.h"
 #include "platform/terminal/output.h"
+#include "platform/vga.h"
 
 enum class ColourMode : uint8_t {
     Palette,     // cells use the 16 indexed colours; the DAC goes into those palette slots (OSC 4)
@@ -36,9 +36,9 @@ struct ShownScreen {
 
 struct EncoderSettings {
     ColourMode Mode;
-    bool Synchronized;   // bracket each frame with synchronized-output mode 2026
-    bool ScrollRegions;  // shift rows with a scroll region where that is cheaper
-    bool RepeatAndErase;  // draw runs of one cell with REP, and blank runs that end a row's changes with ECH
+    bool Synchronized;      // bracket each frame with synchronized-output mode 2026
+    bool ScrollRegions;     // shift rows with a scroll region where that is cheaper
+    bool RepeatAndErase;    // draw runs of one cell with REP, and blank runs that end a row's changes with ECH
     bool RepeatWideGlyphs;  // REP repeats a glyph of more than one byte too (tmux repeats only ASCII)
 };
 

@@ -58,7 +58,7 @@ inline constexpr std::string_view Backspace = "\b";
 // SGR colour parameters.
 inline constexpr uint32_t SgrDefaultForeground = 39;
 inline constexpr uint32_t SgrDefaultBackground = 49;
-inline constexpr uint32_t SgrForeground = 30;        // + slot 0-7
+inline constexpr uint32_t SgrForeground = 30;  // + slot 0-7
 inline constexpr uint32_t SgrBackground = 40;
 inline constexpr uint32_t SgrBrightForeground = 90;  // + slot 8-15 less 8
 inline constexpr uint32_t SgrBrightBackground = 100;

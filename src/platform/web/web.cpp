@@ -46,13 +46,6 @@ int64_t Now() { return static_cast<int64_t>(emscripten_get_now() * 1'000'000.0);
 
 int64_t CurrentFrame() { return FrameAtNs(Now() - Clock.StartNs); }
 
-// The canvas shows the cursor at the BIOS data area's position (off the page when that is).
-uint16_t CursorCellOfBios()
-{
-    const bool onPage = BiosCursorColumn < PageColumns && BiosCursorRow < PageRows;
-    return uint16_t(onPage ? BiosCursorRow * PageColumns + BiosCursorColumn : PageColumns * PageRows);
-}
-
 // A displayed colour as the canvas holds it: bytes R, G, B, A.
 uint32_t CanvasColour(Rgb colour)
 {
@@ -68,7 +61,7 @@ void ShowFrame(int64_t frame)
     for (Rgb& colour : colours)
         colour = CanvasColour(colour);
     const PageLook look{VideoMemory, colours, BlinkVisible(uint64_t(frame)),
-                        VisibleCursorCell(uint64_t(frame), CursorCellOfBios(), CursorShape), CursorShape};
+                        VisibleCursorCell(uint64_t(frame), CursorLocation, CursorShape), CursorShape};
     const RedrawPlan plan = PlanRedraw(Drawn, look, false);
     int firstRow = PageRows;
     int lastRow = -1;
@@ -148,7 +141,7 @@ void HostWaitKey()
     while (TypeAheadEmpty()) {
         const int64_t frame = CurrentFrame();
         const int64_t turn = int64_t(NextBlinkTurn(uint64_t(frame), PageHasBlinkingCell(VideoMemory),
-                                                   CursorOnPage(CursorCellOfBios(), CursorShape)));
+                                                   CursorOnPage(CursorLocation, CursorShape)));
         // Without anything blinking the sleep ends only on a key event (-1: no timer).
         const double milliseconds =
             turn == 0 ? -1.0 : std::max(0.0, double(Clock.StartNs + FrameStartNs(turn) - Now()) / 1'000'000.0);
