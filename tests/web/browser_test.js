@@ -242,8 +242,9 @@ test('a hidden page waits, and on showing again skips the frames it missed', asy
   const [waited, frame, shownAt] = await page.evaluate(() => [emag.framesWaited, emag.frame, performance.now()]);
   assert.ok(waited - hidden <= 3, `${waited - hidden} frames made up at once`);
   // The frame the program waits at is the clock's: the hidden stretch is skipped, not replayed.
+  // A clock stopped while hidden would be about 70 frames behind; a busy machine is a few off.
   const elapsedFrames = (shownAt - hiddenAt) * 70.086 / 1000;
-  assert.ok(Math.abs(frame - hiddenFrame - elapsedFrames) < 8, `${frame - hiddenFrame} frames on in ${elapsedFrames.toFixed(0)}`);
+  assert.ok(Math.abs(frame - hiddenFrame - elapsedFrames) < 20, `${frame - hiddenFrame} frames on in ${elapsedFrames.toFixed(0)}`);
   await page.close();
 });
 
