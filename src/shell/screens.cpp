@@ -22,35 +22,45 @@ constexpr ScreenItem LogosItems[] = {
     {"1ne", 3, 4}, {"2wo", 3, 5}, {"3re", 3, 6}, {"4or", 3, 7}, {"5ive", 8, 4}, {"exit", 8, 6},
 };
 
-constexpr RecordList NoList{};
-constexpr ScreenItem NoLeave{};
-
 }  // namespace
 
-const ScreenLayout MainMenuScreen{
-    MainMenuImage, sizeof MainMenuImage, 0x0E, 0x06, MainMenuItems, 5, "", NoList, NoLeave, 0};
-const ScreenLayout ArticlesScreen{ArticlesImage,
-                                  sizeof ArticlesImage,
-                                  0x4C,
-                                  0x40,
-                                  nullptr,
-                                  0,
-                                  "",
-                                  {Category::Article, ArticlesThatFit, 10, 7, 30},
-                                  {"meighn menu", 14, 0},
-                                  15};
-const ScreenLayout ReviewsScreen{ReviewsImage,
-                                 sizeof ReviewsImage,
-                                 0x0F,
-                                 0x07,
-                                 nullptr,
-                                 0,
-                                 "",
-                                 {Category::Review, ReviewsThatFit, 69, 14, 0},
-                                 {"exit", 72, 17},
-                                 0};
-const ScreenLayout ArtHubScreen{ArtHubImage, sizeof ArtHubImage, 0x0B, 0x03, ArtHubItems, 3, "", NoList, NoLeave, 0};
-const ScreenLayout PicsScreen{PicsImage, sizeof PicsImage, 0x0F, 0x07, PicsItems, 11, "", NoList, NoLeave, 0};
-const ScreenLayout LogosScreen{LogosImage, sizeof LogosImage, 0x0B, 0x03, LogosItems, 6, " LOGO", NoList, NoLeave, 0};
+const ScreenLayout MainMenuScreen{.Image = MainMenuImage,
+                                  .ImageBytes = sizeof MainMenuImage,
+                                  .HiAttr = 0x0E,
+                                  .LoAttr = 0x06,
+                                  .Items = MainMenuItems,
+                                  .ItemCount = 5};
+const ScreenLayout ArticlesScreen{.Image = ArticlesImage,
+                                  .ImageBytes = sizeof ArticlesImage,
+                                  .HiAttr = 0x4C,
+                                  .LoAttr = 0x40,
+                                  .List = {Category::Article, ArticlesThatFit, 10, 7, 30},
+                                  .Leave = {"meighn menu", 14, 0},
+                                  .LeavePadTo = 15};
+const ScreenLayout ReviewsScreen{.Image = ReviewsImage,
+                                 .ImageBytes = sizeof ReviewsImage,
+                                 .HiAttr = 0x0F,
+                                 .LoAttr = 0x07,
+                                 .List = {Category::Review, ReviewsThatFit, 69, 14, 0},
+                                 .Leave = {"exit", 72, 17}};
+const ScreenLayout ArtHubScreen{.Image = ArtHubImage,
+                                .ImageBytes = sizeof ArtHubImage,
+                                .HiAttr = 0x0B,
+                                .LoAttr = 0x03,
+                                .Items = ArtHubItems,
+                                .ItemCount = 3};
+const ScreenLayout PicsScreen{.Image = PicsImage,
+                              .ImageBytes = sizeof PicsImage,
+                              .HiAttr = 0x0F,
+                              .LoAttr = 0x07,
+                              .Items = PicsItems,
+                              .ItemCount = 11};
+const ScreenLayout LogosScreen{.Image = LogosImage,
+                               .ImageBytes = sizeof LogosImage,
+                               .HiAttr = 0x0B,
+                               .LoAttr = 0x03,
+                               .Items = LogosItems,
+                               .ItemCount = 6,
+                               .TitleSuffix = " LOGO"};
 
 const HeaderLayout ArticleHeader{HeaderImage, sizeof HeaderImage, 0x5E, 49, 8, 9, 10};

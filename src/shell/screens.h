@@ -28,12 +28,12 @@ struct ScreenLayout {
     uint8_t LoAttr;
     // Fixed items in menu order. On the numbered screens (pictures, logos) entry k shows the record
     // titled "#k" followed by TitleSuffix, and the last item is the leave item.
-    const ScreenItem* Items;
-    uint8_t ItemCount;
-    const char* TitleSuffix;
-    RecordList List;   // Fit 0: the screen lists no records
-    ScreenItem Leave;  // after a list; Y 0 puts it two rows under the last title
-    uint8_t LeavePadTo;
+    const ScreenItem* Items = nullptr;
+    uint8_t ItemCount = 0;
+    const char* TitleSuffix = "";
+    RecordList List{};   // Fit 0: the screen lists no records
+    ScreenItem Leave{};  // after a list; Y 0 puts it two rows under the last title
+    uint8_t LeavePadTo = 0;
 };
 
 extern const ScreenLayout MainMenuScreen;
