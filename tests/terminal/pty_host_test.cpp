@@ -386,16 +386,23 @@ TEST(TerminalHostOnAPty, TerminalThatAnswersNothingGetsNoPaletteChangesAndLegacy
     EXPECT_NE(Find(session.Report, "held 1 frames, then d0"), std::string::npos) << session.Report;
 }
 
-TEST(TerminalHostOnAPty, TerminateSignalEndsWith255AndGivesTheTerminalBack)
+// After the keyboard protocol is popped, the restore puts back the terminal's own colour of slot 3,
+// leaves the alternate screen and shows the cursor.
+void ExpectTerminalGivenBack(const Session& session)
 {
-    PlayedTerminal terminal{16, true, true, {}, 300};
-    Session session = RunOnPty(WaitForeverBody, terminal);
-    EXPECT_EQ(session.ExitCode, 255);
     size_t pop = Find(session.Output, "\x1b[<u");
     ASSERT_NE(pop, std::string::npos);
     EXPECT_NE(session.Output.find("\x1b]4;3;" + SlotColour(3), pop), std::string::npos);
     EXPECT_NE(session.Output.find("\x1b[?1049l", pop), std::string::npos);
     EXPECT_NE(session.Output.find("\x1b[?25h", pop), std::string::npos);
+}
+
+TEST(TerminalHostOnAPty, TerminateSignalEndsWith255AndGivesTheTerminalBack)
+{
+    PlayedTerminal terminal{16, true, true, {}, 300};
+    Session session = RunOnPty(WaitForeverBody, terminal);
+    EXPECT_EQ(session.ExitCode, 255);
+    ExpectTerminalGivenBack(session);
 }
 
 // Started in the background: stopped on taking the terminal, then it starts normally once brought to
@@ -434,11 +441,7 @@ TEST(TerminalHostOnAPty, EverySignalThatEndsTheProgramGivesTheTerminalBack)
         } else {
             EXPECT_EQ(session.ExitCode, 255);
         }
-        size_t pop = Find(session.Output, "\x1b[<u");
-        ASSERT_NE(pop, std::string::npos);
-        EXPECT_NE(session.Output.find("\x1b]4;3;" + SlotColour(3), pop), std::string::npos);
-        EXPECT_NE(session.Output.find("\x1b[?1049l", pop), std::string::npos);
-        EXPECT_NE(session.Output.find("\x1b[?25h", pop), std::string::npos);
+        ExpectTerminalGivenBack(session);
         EXPECT_TRUE(session.ModesRestored);
     }
 }
