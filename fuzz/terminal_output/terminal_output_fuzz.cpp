@@ -1,5 +1,5 @@
 // Any pages and DAC colours, frame after frame, in every colour mode: the bytes the terminal host
-// writes must make a terminal (libvterm) show exactly the page, every cell's glyph and colours,
+// writes must make a terminal (libvterm) show exactly the page, every cell as it looks,
 // and nothing outside it.
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +24,6 @@ void Check(bool condition)
         std::abort();
 }
 
-bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 0xFF; }
-
 bool ColourShows(const ShownCell& cell, bool foreground, uint32_t wanted, ColourMode mode)
 {
     if (foreground ? cell.DefaultForeground : cell.DefaultBackground)
@@ -48,12 +46,9 @@ void CheckTerminalShows(VtermPeer& peer, const uint8_t* page, const DacEntry* da
             uint8_t attribute = page[row * RowBytes + column * 2 + 1];
             int background = attribute >> 4 & 7;
             int foreground = (attribute & 0x80) != 0 && !blinkVisible ? background : attribute & 15;
-            if (IsBlank(character))
-                Check(cell.Glyph == ' ' || cell.Glyph == 0xA0);
-            else
-                Check(cell.Glyph == Cp437ToUnicode[character]);
-            Check(ColourShows(cell, false, DacRgb(dac[TextColourDacIndex[background]]), mode));
-            Check(IsBlank(character) || ColourShows(cell, true, DacRgb(dac[TextColourDacIndex[foreground]]), mode));
+            Check(CellLooksRight(cell, character, foreground, background, [&](bool isForeground, int colour) {
+                return ColourShows(cell, isForeground, DacRgb(dac[TextColourDacIndex[colour]]), mode);
+            }));
         }
     }
 }

@@ -152,18 +152,16 @@ protected:
                 uint8_t attribute = VideoMemory[row * RowBytes + column * 2 + 1];
                 int background = attribute >> 4 & 7;
                 int foreground = (attribute & 0x80) != 0 && !blinkVisible ? background : attribute & 15;
-                char32_t glyph = IsBlankGlyph(character) ? U' ' : Cp437ToUnicode[character];
-                // An erased cell (glyph 0) is blank too; its background is checked below.
-                bool glyphRight =
-                    cell.Glyph == glyph || (IsBlankGlyph(character) && (cell.Glyph == 0xA0 || cell.Glyph == 0));
-                // A blank shows no foreground; every colour that shows is never the terminal's
-                // default, which a palette change would not reach.
-                bool backgroundRight = !cell.DefaultBackground && CloseEnough(cell.Background, cell.BackgroundIndex,
-                                                                              TextColourRgb(background), mode);
-                bool foregroundRight = IsBlankGlyph(character) ||
-                                       (!cell.DefaultForeground && CloseEnough(cell.Foreground, cell.ForegroundIndex,
-                                                                               TextColourRgb(foreground), mode));
-                if (!glyphRight || !backgroundRight || !foregroundRight) {
+                // Every colour that shows is never the terminal's default, which a palette change
+                // would not reach.
+                auto shows = [&](bool isForeground, int colour) {
+                    return isForeground
+                               ? !cell.DefaultForeground &&
+                                     CloseEnough(cell.Foreground, cell.ForegroundIndex, TextColourRgb(colour), mode)
+                               : !cell.DefaultBackground &&
+                                     CloseEnough(cell.Background, cell.BackgroundIndex, TextColourRgb(colour), mode);
+                };
+                if (!CellLooksRight(cell, character, foreground, background, shows)) {
                     ADD_FAILURE() << "column " << column << " row " << row << ": character " << int(character)
                                   << " attribute " << int(attribute) << " shows U+" << std::hex << uint32_t(cell.Glyph)
                                   << " on " << cell.Background << " in " << cell.Foreground;
@@ -348,7 +346,8 @@ struct RunCase {
 };
 
 const RunCase Runs[] = {
-    {"RepeatedGlyph", 3, 10, 59, "\xDB", 0x1E, "\x1b[49b", 24},
+    {"RepeatedGlyph", 3, 10, 59, "\xB2", 0x1E, "\x1b[49b", 24},
+    {"FullBlocksAsTheirColourErased", 4, 30, 79, "\xDB", 0x1E, "\x1b[50X", 22},
     {"BlankRunEndingTheRow", 5, 20, 79, " ", 0x40, "\x1b[60X", 22},
     {"BlankRunBeforeMore", 7, 0, 39, "                                       x", 0x20, " \x1b[38b", 24},
     {"OneColourRun", 9, 4, 28, "colour runs share a pen", 0x1E, "colour runs share a penco", 48},
@@ -386,7 +385,7 @@ TEST_P(RunSession, RunsAreDrawnShortAndShowRight)
     }
 }
 
-// tmux repeats only a glyph of one byte: a run of block characters is written out, a run of
+// tmux repeats only a glyph of one byte: a run of shade characters is written out, a run of
 // letters still repeated.
 class AsciiRepeatSession : public EncoderSession {};
 
@@ -395,7 +394,7 @@ TEST_P(AsciiRepeatSession, OnlyOneByteGlyphsAreRepeated)
     ClearScreen();
     ShowFrame();
     for (int column = 10; column < 40; ++column) {
-        VideoMemory[4 * RowBytes + column * 2] = 0xDB;
+        VideoMemory[4 * RowBytes + column * 2] = 0xB2;
         VideoMemory[4 * RowBytes + column * 2 + 1] = 0x1E;
         VideoMemory[6 * RowBytes + column * 2] = 'x';
         VideoMemory[6 * RowBytes + column * 2 + 1] = 0x1E;
@@ -404,13 +403,34 @@ TEST_P(AsciiRepeatSession, OnlyOneByteGlyphsAreRepeated)
     std::string_view painted = OutputView(Bytes);
     EXPECT_NE(painted.find("x\x1b[29b"), std::string_view::npos) << painted;
     int blocks = 0;
-    for (size_t at = painted.find("\xe2\x96\x88"); at != std::string_view::npos;
-         at = painted.find("\xe2\x96\x88", at + 1))
+    for (size_t at = painted.find("\xe2\x96\x93"); at != std::string_view::npos;
+         at = painted.find("\xe2\x96\x93", at + 1))
         ++blocks;
     EXPECT_EQ(blocks, 30) << painted;
     for (uint64_t frame = 1; frame <= 64; ++frame)
         headless::At(frame, [this] { ShowFrame(); });
     FadeOut();
+}
+
+// Upper half blue over brown and lower half brown under blue look alike: a row of them, both
+// kinds, is drawn in one pen, the lower halves as upper ones or the other way round.
+TEST_P(EncoderSession, HalfBlocksOfOneLookShareAPen)
+{
+    ClearScreen();
+    ShowFrame();
+    for (int column = 0; column < 80; ++column) {
+        bool upper = column % 3 != 0;
+        VideoMemory[12 * RowBytes + column * 2] = upper ? 0xDF : 0xDC;
+        VideoMemory[12 * RowBytes + column * 2 + 1] = upper ? 0x61 : 0x16;
+    }
+    ShowFrame();
+    std::string_view painted = OutputView(Bytes);
+    int pens = 0;
+    for (size_t at = painted.find("\x1b["); at != std::string_view::npos; at = painted.find("\x1b[", at + 1)) {
+        size_t end = painted.find_first_of("ABCDGHJKXbhlmr", at + 2);
+        pens += end != std::string_view::npos && painted[end] == 'm' ? 1 : 0;
+    }
+    EXPECT_EQ(pens, 1) << painted;
 }
 
 auto CaseName = [](const auto& info) { return std::string(info.param.Name); };

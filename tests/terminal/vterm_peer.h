@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
+#include "platform/vga.h"
+
 struct VtermPeer {
     VTerm* Terminal;
     VTermScreen* Screen;
@@ -35,3 +38,33 @@ struct ShownCell {
 ShownCell ReadVtermCell(VtermPeer& peer, int column, int row);
 // Row text in UTF-8, trailing blanks dropped.
 std::string ReadVtermRow(VtermPeer& peer, int row);
+
+// The other half block of the pair that splits a cell the same way (upper and lower, left and
+// right): with the colours swapped it shows the same cell.
+constexpr char32_t SwappedHalfBlock(char32_t glyph)
+{
+    switch (glyph) {
+    case U'\u2580': return U'\u2584';
+    case U'\u2584': return U'\u2580';
+    case U'\u258C': return U'\u2590';
+    case U'\u2590': return U'\u258C';
+    default: return 0;
+    }
+}
+
+// Whether the terminal's cell looks as the page's cell does: its glyph in its colours, or the
+// same look drawn another way (a cell of one colour as a blank in that colour, a half block as
+// the other half with the colours swapped). shows(isForeground, textColour) judges one colour.
+template <typename ColourShows>
+bool CellLooksRight(const ShownCell& cell, uint8_t character, int foreground, int background, ColourShows shows)
+{
+    const bool shownBlank = cell.Glyph == U' ' || cell.Glyph == 0xA0 || cell.Glyph == 0;
+    if (IsBlankGlyph(character))
+        return shownBlank && shows(false, background);
+    if (shownBlank)
+        return shows(false, foreground) && (character == 0xDB || shows(false, background));
+    const char32_t glyph = Cp437ToUnicode[character];
+    if (cell.Glyph == glyph)
+        return shows(true, foreground) && shows(false, background);
+    return cell.Glyph == SwappedHalfBlock(glyph) && shows(true, background) && shows(false, foreground);
+}

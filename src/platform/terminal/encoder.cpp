@@ -1,6 +1,8 @@
 #include "platform/terminal/encoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/terminal/sequences.h"
@@ -13,10 +15,25 @@ constexpr int MinimumRowsSavedByScroll = 2;
 
 using Frame = DrawnCell[PageRows][PageColumns];
 
+constexpr uint8_t FullBlock = 0xDB;
+constexpr uint8_t LowerHalfBlock = 0xDC;
+constexpr uint8_t LeftHalfBlock = 0xDD;
+constexpr uint8_t RightHalfBlock = 0xDE;
+constexpr uint8_t UpperHalfBlock = 0xDF;
+
+// A cell that shows one colour is drawn as a blank in it: a full block is its foreground, a glyph
+// in its own background colour is its background. A blank needs no foreground, repeats and erases
+// in one byte, and leaves no seams between cells where a font's block glyph falls short.
 DrawnCell PackCell(uint8_t character, uint32_t foreground, uint32_t background)
 {
-    if (IsBlankGlyph(character))
+    if (character == FullBlock)
+        return BlankFlag | DrawnCell(0x20) << 48 | foreground;
+    if (IsBlankGlyph(character) || foreground == background)
         return BlankFlag | DrawnCell(0x20) << 48 | background;
+    if (character == LowerHalfBlock)
+        return DrawnCell(UpperHalfBlock) << 48 | DrawnCell(background) << 24 | foreground;
+    if (character == RightHalfBlock)
+        return DrawnCell(LeftHalfBlock) << 48 | DrawnCell(background) << 24 | foreground;
     return DrawnCell(character) << 48 | DrawnCell(foreground) << 24 | background;
 }
 
@@ -160,21 +177,59 @@ void AppendColourArgument(OutputBytes& out, ColourMode mode, uint32_t value, boo
     }
 }
 
+// Half blocks are kept as their upper or left half's colour over the other; the lower and right
+// half blocks show the same with the colours swapped, so a pen draws such a cell either way.
+bool IsHalfBlockCell(DrawnCell cell) { return CellGlyph(cell) == UpperHalfBlock || CellGlyph(cell) == LeftHalfBlock; }
+
+bool PenMatches(const ShownScreen& shown, uint32_t foreground, uint32_t background)
+{
+    return shown.PenForeground == foreground && shown.PenBackground == background;
+}
+
+bool DrawsSwapped(const ShownScreen& shown, DrawnCell cell)
+{
+    return IsHalfBlockCell(cell) && PenMatches(shown, CellBackground(cell), CellForeground(cell));
+}
+
+bool DrawsWithPen(const ShownScreen& shown, DrawnCell cell)
+{
+    if (CellIsBlank(cell))
+        return CellBackground(cell) == shown.PenBackground;
+    return PenMatches(shown, CellForeground(cell), CellBackground(cell)) || DrawsSwapped(shown, cell);
+}
+
+// The glyph that shows the cell in the pen's colours.
+uint8_t GlyphInPen(const ShownScreen& shown, DrawnCell cell)
+{
+    if (!DrawsSwapped(shown, cell))
+        return CellGlyph(cell);
+    return CellGlyph(cell) == UpperHalfBlock ? LowerHalfBlock : RightHalfBlock;
+}
+
+// Sets the pen to draw the cell, changing as few of its colours as it can.
 void SetPen(ShownScreen& shown, ColourMode mode, DrawnCell cell, OutputBytes& out)
 {
-    bool foreground = !CellIsBlank(cell) && shown.PenForeground != CellForeground(cell);
-    bool background = shown.PenBackground != CellBackground(cell);
-    if (!foreground && !background)
+    if (DrawsWithPen(shown, cell))
         return;
+    uint32_t foregroundWanted = CellForeground(cell);
+    uint32_t backgroundWanted = CellBackground(cell);
+    if (IsHalfBlockCell(cell)) {
+        int straight = (shown.PenForeground != foregroundWanted) + (shown.PenBackground != backgroundWanted);
+        int swapped = (shown.PenForeground != backgroundWanted) + (shown.PenBackground != foregroundWanted);
+        if (swapped < straight)
+            std::swap(foregroundWanted, backgroundWanted);
+    }
+    bool foreground = !CellIsBlank(cell) && shown.PenForeground != foregroundWanted;
+    bool background = shown.PenBackground != backgroundWanted;
     AppendBytes(out, Sequence::SgrStart);
     if (foreground) {
-        shown.PenForeground = CellForeground(cell);
+        shown.PenForeground = foregroundWanted;
         AppendColourArgument(out, mode, shown.PenForeground, false);
     }
     if (background) {
         if (foreground)
             AppendBytes(out, Sequence::SgrSeparator);
-        shown.PenBackground = CellBackground(cell);
+        shown.PenBackground = backgroundWanted;
         AppendColourArgument(out, mode, shown.PenBackground, true);
     }
     AppendBytes(out, Sequence::SgrEnd);
@@ -192,26 +247,25 @@ int GlyphLength(uint8_t character)
     return EncodeUtf8(Cp437ToUnicode[character], utf8);
 }
 
-bool DrawsWithPen(const ShownScreen& shown, DrawnCell cell)
+// A move from the cursor's known cell by rows and then columns: a line feed a row down, a
+// carriage return to the first column, a backspace a column back, steps or the column itself
+// elsewhere, whichever is shorter.
+int ColumnMoveLength(int from, int to)
 {
-    return CellBackground(cell) == shown.PenBackground &&
-           (CellIsBlank(cell) || CellForeground(cell) == shown.PenForeground);
+    if (to == from)
+        return 0;
+    if (to == 0)
+        return int(Sequence::CarriageReturn.size());
+    if (to == from - 1)
+        return int(Sequence::Backspace.size());
+    return std::min(CursorStepLength(to > from ? to - from : from - to), CursorToColumnLength(to));
 }
 
-// A move from the cursor's known cell by rows and then columns: a line feed a row down, a
-// carriage return to the first column, a backspace a column back, steps elsewhere.
 int RelativeMoveLength(const ShownScreen& shown, int column, int row)
 {
     int rows = row - shown.CursorRow;
-    int columns = column - shown.CursorColumn;
     int length = rows == 0 ? 0 : rows == 1 ? int(Sequence::LineFeed.size()) : CursorStepLength(rows > 0 ? rows : -rows);
-    if (column == 0 && columns != 0)
-        length += int(Sequence::CarriageReturn.size());
-    else if (columns == -1)
-        length += int(Sequence::Backspace.size());
-    else if (columns != 0)
-        length += CursorStepLength(columns > 0 ? columns : -columns);
-    return length;
+    return length + ColumnMoveLength(shown.CursorColumn, column);
 }
 
 void AppendRelativeMove(OutputBytes& out, const ShownScreen& shown, int column, int row)
@@ -230,14 +284,19 @@ void AppendRelativeMove(OutputBytes& out, const ShownScreen& shown, int column, 
         AppendBytes(out, Sequence::CarriageReturn);
     else if (columns == -1)
         AppendBytes(out, Sequence::Backspace);
+    else if (CursorToColumnLength(column) < CursorStepLength(columns > 0 ? columns : -columns))
+        AppendCursorToColumn(out, column);
     else if (columns > 0)
         AppendCursorForward(out, columns);
     else
         AppendCursorBack(out, -columns);
 }
 
-// Moves the cursor to a cell on its row: over a short gap of cells that are already right it
-// writes them again when that is shorter than a cursor move.
+DrawnCell BlankInPen(const ShownScreen& shown) { return BlankFlag | DrawnCell(0x20) << 48 | shown.PenBackground; }
+
+// Moves the cursor to a cell on its row. A short gap is written over when that is shorter than a
+// cursor move: cells already right are written again, and cells still to draw get a blank, as
+// the pass for their own colours draws them later in the frame anyway.
 void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, OutputBytes& out)
 {
     if (shown.CursorRow == row && shown.CursorColumn == column)
@@ -245,12 +304,23 @@ void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, Ou
     if (shown.CursorRow == row && shown.CursorColumn >= 0 && shown.CursorColumn < column) {
         int gap = column - shown.CursorColumn;
         int rewrite = 0;
-        for (int c = shown.CursorColumn; c < column && rewrite <= 4; ++c)
-            rewrite += DrawsWithPen(shown, target[row][c]) ? GlyphLength(CellGlyph(target[row][c])) : 5;
+        for (int c = shown.CursorColumn; c < column && rewrite <= 4; ++c) {
+            DrawnCell cell = target[row][c];
+            if (cell != shown.Cells[row][c])
+                rewrite += 1;
+            else
+                rewrite += DrawsWithPen(shown, cell) ? GlyphLength(GlyphInPen(shown, cell)) : 5;
+        }
         int forward = gap == 1 ? 3 : gap < 10 ? 4 : 5;
         if (rewrite < forward) {
-            for (int c = shown.CursorColumn; c < column; ++c)
-                AppendGlyph(out, CellGlyph(target[row][c]));
+            for (int c = shown.CursorColumn; c < column; ++c) {
+                if (target[row][c] == shown.Cells[row][c]) {
+                    AppendGlyph(out, GlyphInPen(shown, target[row][c]));
+                } else {
+                    AppendBytes(out, " ");
+                    shown.Cells[row][c] = BlankInPen(shown);
+                }
+            }
         } else {
             AppendCursorForward(out, gap);
         }
@@ -277,13 +347,20 @@ void EncodePalette(ShownScreen& shown, const DacEntry* dac, OutputBytes& out)
 }
 
 // How many cells from column on the target draws as this one, less those at the end of the run
-// that the terminal shows already.
-int RunToDraw(const DrawnCell* target, const DrawnCell* shown, int column)
+// that the terminal shows already. Drawing by colour, the run also runs over cells still to draw
+// in other colours, which their own pass draws later.
+int RunToDraw(const ShownScreen& shown, const Frame& target, int row, int column, bool overOtherColours)
 {
+    const DrawnCell* wanted = target[row];
+    const DrawnCell* now = shown.Cells[row];
+    DrawnCell cell = wanted[column];
+    auto joins = [&](int c) {
+        return wanted[c] == cell || (overOtherColours && wanted[c] != now[c] && !DrawsWithPen(shown, wanted[c]));
+    };
     int end = column + 1;
-    while (end < PageColumns && target[end] == target[column])
+    while (end < PageColumns && joins(end))
         ++end;
-    while (end - 1 > column && target[end - 1] == shown[end - 1])
+    while (end - 1 > column && !(wanted[end - 1] == cell && now[end - 1] != cell))
         --end;
     return end - column;
 }
@@ -301,18 +378,19 @@ bool ChangesFrom(const DrawnCell* target, const DrawnCell* shown, int column)
 // blank and nothing after it on the row changes, erased in the pen's background without moving
 // the cursor; either only where that is shorter than the glyphs themselves.
 int DrawRun(ShownScreen& shown, const EncoderSettings& settings, const Frame& target, int row, int column,
-            OutputBytes& out)
+            bool overOtherColours, OutputBytes& out)
 {
     DrawnCell cell = target[row][column];
-    int glyphBytes = GlyphLength(CellGlyph(cell));
+    uint8_t glyph = GlyphInPen(shown, cell);
+    int glyphBytes = GlyphLength(glyph);
     bool repeat = settings.RepeatAndErase && (glyphBytes == 1 || settings.RepeatWideGlyphs);
-    int run = repeat ? RunToDraw(target[row], shown.Cells[row], column) : 1;
+    int run = repeat ? RunToDraw(shown, target, row, column, overOtherColours) : 1;
     bool erase = run > 1 && CellIsBlank(cell) && EraseCellsLength(run) < run * glyphBytes &&
                  !ChangesFrom(target[row], shown.Cells[row], column + run);
     if (erase) {
         AppendEraseCells(out, run);
     } else {
-        AppendGlyph(out, CellGlyph(cell));
+        AppendGlyph(out, glyph);
         if (run > 1 && RepeatGlyphLength(run - 1) < (run - 1) * glyphBytes)
             AppendRepeatGlyph(out, run - 1);
         else
@@ -342,7 +420,7 @@ void EncodeCellsInRows(ShownScreen& shown, const EncoderSettings& settings, cons
             }
             MoveCursor(shown, target, column, row, out);
             SetPen(shown, settings.Mode, target[row][column], out);
-            column = DrawRun(shown, settings, target, row, column, out);
+            column = DrawRun(shown, settings, target, row, column, false, out);
         }
     }
 }
@@ -389,7 +467,7 @@ void EncodeCellsByPen(ShownScreen& shown, const EncoderSettings& settings, const
                     continue;
                 }
                 MoveCursor(shown, target, column, row, out);
-                column = DrawRun(shown, settings, target, row, column, out);
+                column = DrawRun(shown, settings, target, row, column, true, out);
             }
         }
     }

@@ -71,6 +71,16 @@ void AppendCursorDown(OutputBytes& out, int rows)
         AppendCsiNumber(out, rows, "B");
 }
 
+void AppendCursorToColumn(OutputBytes& out, int column)
+{
+    if (column == 0)
+        AppendBytes(out, "\x1b[G");
+    else
+        AppendCsiNumber(out, column + 1, "G");
+}
+
+int CursorToColumnLength(int column) { return column == 0 ? 3 : 3 + DigitCount(column + 1); }
+
 int CursorToLength(int column, int row)
 {
     int length = 3;

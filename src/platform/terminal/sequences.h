@@ -72,9 +72,11 @@ void AppendCursorForward(OutputBytes& out, int columns);
 void AppendCursorBack(OutputBytes& out, int columns);
 void AppendCursorUp(OutputBytes& out, int rows);
 void AppendCursorDown(OutputBytes& out, int rows);
+void AppendCursorToColumn(OutputBytes& out, int column);  // 0-based, on the cursor's row
 // Their lengths in bytes, for choosing the shortest move: to a cell, and n cells or rows on.
 int CursorToLength(int column, int row);
 int CursorStepLength(int count);
+int CursorToColumnLength(int column);
 void AppendScrollRegion(OutputBytes& out, int top, int bottom);  // 0-based rows, inclusive
 void AppendScrollUp(OutputBytes& out, int rows);
 void AppendScrollDown(OutputBytes& out, int rows);
