@@ -141,7 +141,9 @@ void FadeSteps(const uint8_t* page, int* steps, int& count)
 
 void ReportFades(const char* modeName, ColourMode mode, bool repeatAndErase, bool repeatWide)
 {
-    Settings = {mode, true, true, repeatAndErase, repeatWide};
+    // tmux (the one that repeats only one-byte glyphs) does not answer for synchronized output.
+    bool synchronized = !repeatAndErase || repeatWide;
+    Settings = {mode, synchronized, true, repeatAndErase, repeatWide};
     std::printf("%-11s %-18s", modeName,
                 !repeatAndErase ? "neither"
                 : repeatWide    ? "repeat and erase"

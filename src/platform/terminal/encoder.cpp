@@ -247,15 +247,18 @@ int GlyphLength(uint8_t character)
     return EncodeUtf8(Cp437ToUnicode[character], utf8);
 }
 
-// A move from the cursor's known cell by rows and then columns: a line feed a row down, a
-// carriage return to the first column, a backspace a column back, steps or the column itself
-// elsewhere, whichever is shorter.
+// A move from the cursor's known row (and column, when known: not after the last column, where
+// a terminal wider than the page has it one further) by rows and then columns: a line feed a row
+// down, a carriage return to the first column, a backspace a column back, steps or the column
+// itself elsewhere, whichever is shorter.
 int ColumnMoveLength(int from, int to)
 {
     if (to == from)
         return 0;
     if (to == 0)
         return int(Sequence::CarriageReturn.size());
+    if (from < 0)
+        return CursorToColumnLength(to);
     if (to == from - 1)
         return int(Sequence::Backspace.size());
     return std::min(CursorStepLength(to > from ? to - from : from - to), CursorToColumnLength(to));
@@ -278,10 +281,12 @@ void AppendRelativeMove(OutputBytes& out, const ShownScreen& shown, int column, 
         AppendCursorDown(out, rows);
     else if (rows < 0)
         AppendCursorUp(out, -rows);
-    if (columns == 0)
+    if (shown.CursorColumn == column)
         return;
     if (column == 0)
         AppendBytes(out, Sequence::CarriageReturn);
+    else if (shown.CursorColumn < 0)
+        AppendCursorToColumn(out, column);
     else if (columns == -1)
         AppendBytes(out, Sequence::Backspace);
     else if (CursorToColumnLength(column) < CursorStepLength(columns > 0 ? columns : -columns))
@@ -324,8 +329,7 @@ void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, Ou
         } else {
             AppendCursorForward(out, gap);
         }
-    } else if (shown.CursorRow >= 0 && shown.CursorColumn >= 0 &&
-               RelativeMoveLength(shown, column, row) < CursorToLength(column, row)) {
+    } else if (shown.CursorRow >= 0 && RelativeMoveLength(shown, column, row) < CursorToLength(column, row)) {
         AppendRelativeMove(out, shown, column, row);
     } else {
         AppendCursorTo(out, column, row);
