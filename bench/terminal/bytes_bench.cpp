@@ -2,9 +2,9 @@
 // makes: a one-row scroll, a page down, a fade step, a menu move. Two kinds of page: the intro
 // picture the reader carries (real art; the menu moves over the articles menu's picture), and
 // noise (every cell its own colours, the worst case). Then, for each colour mode with and without
-// repeat and erase (and with tmux's repeat of one-byte glyphs only): the median and largest fade
-// step on the intro (its first and last 25 rows) and on the main menu's picture, and the largest
-// one-row scroll of the intro.
+// repeat and erase (and as tmux takes them: one-byte glyphs repeated, no synchronized output): the
+// median and largest fade step on the intro (its first and last 25 rows) and on the main menu's
+// picture, and the largest one-row scroll of the intro.
 // Run by hand: terminal_bytes_bench
 #include <algorithm>
 #include <cstdio>
