@@ -7,6 +7,7 @@
 // picture, and the largest one-row scroll of the intro.
 // Run by hand: terminal_bytes_bench
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -183,6 +184,26 @@ void Report(const char* page, const char* modeName, ColourMode mode)
 
 }  // namespace
 
+// The encoder's own time for a frame of a held arrow key: the intro scrolled a row in a window
+// under a header, averaged over the image's rows, repeated.
+void ReportEncodeTime()
+{
+    MakeImage(false);
+    for (ColourMode mode : {ColourMode::Palette, ColourMode::Direct, ColourMode::Indexed256}) {
+        Settings = {mode, true, true, true, true};
+        constexpr int Rounds = 200;
+        auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < Rounds; ++round)
+            Scroll(9, 1);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("encode time per one-row scroll frame, %s: %.1f us\n",
+                    mode == ColourMode::Palette  ? "palette"
+                    : mode == ColourMode::Direct ? "24-bit"
+                                                 : "256-colour",
+                    seconds / (Rounds * (ImageRows - (PageRows - 9))) * 1e6);
+    }
+}
+
 int main()
 {
     std::printf("bytes per frame (synchronized output on, scroll regions on)\n");
@@ -208,5 +229,7 @@ int main()
     }
     ReportFades("24-bit", ColourMode::Direct, true, false);
     ReportFades("256-colour", ColourMode::Indexed256, true, false);
+    std::printf("\n");
+    ReportEncodeTime();
     return 0;
 }
