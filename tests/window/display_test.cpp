@@ -401,15 +401,16 @@ TEST(WindowDisplay, RowsScrolledFromUnderACoveringWindowAreDrawn)
                                                  CWOverrideRedirect | CWBackPixel, &attributes);
             XMapRaised(other, cover);
             XSync(other, False);
+            // Each frame shows the rows as they are, not one later: a reader waiting for a key
+            // draws no more frames.
             for (int step = 0; step < 12; ++step) {
                 top += 1 + step % 3;
                 ShowArticleFrom(top);
                 HostWaitFrame();
+                if (!WindowShowsThePage(("step " + std::to_string(step)).c_str(), 17 * GlyphHeight))
+                    _exit(1);
             }
-            // The frame after the last scroll has taken in what the server said of it.
-            HostWaitFrame();
-            HostWaitFrame();
-            _exit(WindowShowsThePage("under the cover's edge", 17 * GlyphHeight) ? 0 : 1);
+            _exit(0);
         },
         60);
     EXPECT_EQ(ended.ExitCode, 0) << ended.Output;

@@ -70,8 +70,12 @@ struct EventState {
     FrameSnapshot LastFrame;
     // Where the video driver has no wait of its own that input ends (offscreen, dummy: their events
     // are only those pushed from other threads), a pushed event wakes the host's sleep through a pipe.
+    // On X11 the host sleeps on the pipe and the display's connection itself: SDL's own wait reads
+    // the connection a dozen times around each sleep.
     bool DriverWaits;
     int WakePipe[2] = {-1, -1};
+    int DisplayFd = -1;
+    SDL_threadID MainThread;
     std::atomic<bool> Sleeping;
     bool WindowClosed;
     std::atomic<bool> SignalArrived;
@@ -323,8 +327,8 @@ void DrawCell(const PageLook& look, int cell)
 }
 
 // Moves the rows of a block that scrolled, in the picture or (where the X server can) in the
-// window itself, and notes the rows that must be handed over for it.
-void MoveRows(const RowMove& move, int firstColumn[PageRows], int lastColumn[PageRows])
+// window itself, and notes the rows that must be handed over for it. True when the server moves.
+bool MoveRows(const RowMove& move, int firstColumn[PageRows], int lastColumn[PageRows])
 {
     if (Desktop.ServerMovesRows && Picture.Target != Picture.Pixels) {
         const window::PageArea area = PlaceWindowPage(Desktop.Surface->w, Desktop.Surface->h);
@@ -338,6 +342,7 @@ void MoveRows(const RowMove& move, int firstColumn[PageRows], int lastColumn[Pag
     }
     std::memmove(Picture.Drawn.Cells + move.First * RowBytes, Picture.Drawn.Cells + (move.First + move.Shift) * RowBytes,
                  size_t(move.Last - move.First + 1) * RowBytes);
+    return Desktop.ServerMovesRows && Picture.Target != Picture.Pixels;
 }
 
 // Draws the cells whose look changed since the last frame (a block of rows that scrolled is moved
@@ -353,15 +358,16 @@ void ShowFrame(uint64_t frame)
     int lastColumn[PageRows];
     std::fill(firstColumn, firstColumn + PageRows, PageColumns);
     std::fill(lastColumn, lastColumn + PageRows, -1);
-    bool moved = false;
+    bool serverMoved = false;
     // Moved pixels would carry a drawn cursor along with them.
     if (!plan.EveryCell && Picture.Drawn.CursorCell < 0) {
         const RowMove move = FindRowMove(Picture.Drawn.Cells, VideoMemory);
-        moved = move.Shift != 0;
-        if (moved)
-            MoveRows(move, firstColumn, lastColumn);
+        if (move.Shift != 0)
+            serverMoved = MoveRows(move, firstColumn, lastColumn);
     }
     for (int row = 0; row < PageRows; ++row) {
+        if (!RowNeedsDrawing(plan, Picture.Drawn, look, row))
+            continue;
         for (int column = 0; column < PageColumns; ++column) {
             const int cell = row * PageColumns + column;
             if (!CellNeedsDrawing(plan, Picture.Drawn, look, cell))
@@ -384,7 +390,7 @@ void ShowFrame(uint64_t frame)
 
     CollectChangedRects(firstColumn, lastColumn);
     if (Picture.ChangedRectCount == 0 && !Picture.WholeWindowStale) {
-        if (moved && Desktop.ServerMovesRows)
+        if (serverMoved)
             FlushX11Requests();  // the move, which no update carries along
         return;
     }
@@ -393,6 +399,12 @@ void ShowFrame(uint64_t frame)
     else
         ShowThroughTexture();
     Picture.WholeWindowStale = false;
+    // Rows the server could not copy (from under another window, or off the screen) are drawn at
+    // once: a reader that waits for a key would otherwise show them broken until the next one.
+    if (serverMoved && TakeX11MoveAnswers()) {
+        Picture.WholeWindowStale = true;
+        ShowFrame(frame);
+    }
 }
 
 bool IsWindowKey(const SDL_Keysym& key)
@@ -503,8 +515,9 @@ void TakePendingEvents()
 
 int WakeOnPushedEvent(void*, SDL_Event* event)
 {
-    // SDL marks each poll of its queue with an event of its own, which must not wake the sleep.
-    if (Events.Sleeping && event->type != SDL_POLLSENTINEL) {
+    // SDL marks each poll of its queue with an event of its own, which must not wake the sleep; nor
+    // must the events the host's own thread takes from the display before it sleeps.
+    if (Events.Sleeping && event->type != SDL_POLLSENTINEL && SDL_ThreadID() != Events.MainThread) {
         const ssize_t ignored = write(Events.WakePipe[1], "", 1);
         (void)ignored;
     }
@@ -523,15 +536,17 @@ bool WaitForEvent(int timeoutMs)
     }
     Events.Sleeping = true;
     bool arrived = SDL_PollEvent(&event) != 0;
+    // A wait that ran out brought nothing to look at: the callers take in the display's events next.
+    int woken = 0;
     if (!arrived) {
-        pollfd wake{Events.WakePipe[0], POLLIN, 0};
-        poll(&wake, 1, timeoutMs);
+        pollfd wake[2] = {{Events.WakePipe[0], POLLIN, 0}, {Events.DisplayFd, POLLIN, 0}};
+        woken = poll(wake, 2, timeoutMs);
         char bytes[64];
         while (read(Events.WakePipe[0], bytes, sizeof bytes) > 0) {
         }
     }
     Events.Sleeping = false;
-    if (!arrived)
+    if (!arrived && woken != 0)
         arrived = SDL_PollEvent(&event) != 0;
     if (arrived)
         TakeEvent(event);
@@ -680,6 +695,9 @@ void HostStart()
             FailToStart("cannot make the page's texture");
     }
     WatchX11Window(Desktop.Window);  // after the renderer, which may have made the window again
+    Events.DisplayFd = X11ConnectionFd();
+    Events.DriverWaits = Events.DriverWaits && Events.DisplayFd < 0;
+    Events.MainThread = SDL_ThreadID();
     Desktop.ServerMovesRows = Desktop.Path == DrawingPath::Surface && PrepareX11RowMoves();
     // The pointer means nothing to the reader: its moves wake nothing.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);

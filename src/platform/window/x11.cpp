@@ -36,6 +36,14 @@ uint32_t ChannelOf(unsigned long pixel, unsigned long mask)
     return uint32_t(((pixel & mask) >> shift) * 255 / maximum);
 }
 
+// The server's answer to a move: NoExpose when it copied everything, else a GraphicsExpose for
+// each piece it could not copy, the last with count 0.
+Bool IsMoveAnswer(Display*, XEvent* event, XPointer)
+{
+    return (event->type == NoExpose && event->xnoexpose.drawable == Watched) ||
+           (event->type == GraphicsExpose && event->xgraphicsexpose.drawable == Watched);
+}
+
 }  // namespace
 
 void WatchX11Window(SDL_Window* window)
@@ -63,6 +71,8 @@ bool NoteX11Event(const SDL_Event& event)
 
 bool X11WindowGone() { return Gone; }
 
+int X11ConnectionFd() { return Connection != nullptr ? ConnectionNumber(Connection) : -1; }
+
 bool PrepareX11RowMoves()
 {
     if (Connection == nullptr)
@@ -78,6 +88,20 @@ void MoveX11WindowPixels(int x, int y, int width, int height, int shift)
 }
 
 void FlushX11Requests() { XFlush(Connection); }
+
+bool TakeX11MoveAnswers()
+{
+    bool lost = false;
+    XEvent event;
+    while (XCheckIfEvent(Connection, &event, IsMoveAnswer, nullptr)) {
+        if (event.type == NoExpose)
+            break;
+        lost = true;
+        if (event.xgraphicsexpose.count == 0)
+            break;
+    }
+    return lost;
+}
 
 bool ReadX11WindowPixels(std::vector<uint32_t>& pixels, int& width, int& height)
 {

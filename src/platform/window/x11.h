@@ -21,6 +21,10 @@ bool NoteX11Event(const SDL_Event& event);
 // True once the window was destroyed by another client: the program ends as for a close.
 bool X11WindowGone();
 
+// The X connection's file descriptor, readable when the display has sent something; -1 where
+// SDL does not run on X11.
+int X11ConnectionFd();
+
 // Prepares moving rows inside the watched window; false where SDL does not run on X11.
 bool PrepareX11RowMoves();
 
@@ -30,6 +34,12 @@ void MoveX11WindowPixels(int x, int y, int width, int height, int shift);
 
 // Sends what is waiting to be sent, for a move that no update follows.
 void FlushX11Requests();
+
+// Takes the server's answers to a move that an update has followed (the update waits for the
+// server, so they have come): true when the move could not copy everything. Taken here rather
+// than as events, they wake no wait and cost no reading. Where an answer has not come, it comes
+// as an event later.
+bool TakeX11MoveAnswers();
 
 // What the X server shows in the window, as 0x00RRGGBB row by row; false where it cannot say.
 bool ReadX11WindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
