@@ -542,7 +542,7 @@ bool WaitForEvent(int timeoutMs)
         pollfd wake[2] = {{Events.WakePipe[0], POLLIN, 0}, {Events.DisplayFd, POLLIN, 0}};
         woken = poll(wake, 2, timeoutMs);
         char bytes[64];
-        while (read(Events.WakePipe[0], bytes, sizeof bytes) > 0) {
+        while ((wake[0].revents & POLLIN) != 0 && read(Events.WakePipe[0], bytes, sizeof bytes) > 0) {
         }
     }
     Events.Sleeping = false;
