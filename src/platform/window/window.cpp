@@ -557,10 +557,13 @@ int MillisecondsUntil(uint64_t deadline);
 
 // Sleeps until the deadline, taking in events as they come; no polling. One sleep a frame: the
 // wait ends within the millisecond after the deadline rather than waking twice to hit it exactly.
-void WaitUntil(uint64_t deadline)
+// True when the last wait brought nothing: then no event waits to be taken in.
+bool WaitUntil(uint64_t deadline)
 {
+    bool quiet = false;
     while (Now() < deadline)
-        WaitForEvent(MillisecondsUntil(deadline));
+        quiet = !WaitForEvent(MillisecondsUntil(deadline));
+    return quiet;
 }
 
 int MillisecondsUntil(uint64_t deadline)
@@ -716,8 +719,8 @@ void HostWaitFrame()
     uint64_t tick = static_cast<uint64_t>(WaitRetraceUntil(clock, static_cast<int64_t>(Now())));
     if (const int64_t until = SleepUntilFrame(activity, clock.Frame); until != clock.Frame)
         tick = SleepUntilInput(clock, until);
-    WaitUntil(tick);
-    TakePendingEvents();
+    if (!WaitUntil(tick))
+        TakePendingEvents();
     ShowFrame(CurrentFrame());
 }
 
