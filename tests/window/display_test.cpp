@@ -9,15 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "platform/render/render.h"
+#include "platform/window/window.h"
 #include "runtime/runtime.h"
 
 // Last: Xlib defines macros (None, Bool, ...) that other headers use as names.
@@ -248,6 +252,168 @@ TEST(WindowDisplay, WindowDestroyedByAnotherClientEndsAsAClose)
     EXPECT_EQ(ended.ExitCode, 255) << ended.Output;
     EXPECT_NE(ended.Output.find("handler ran\n"), std::string::npos) << ended.Output;
     EXPECT_EQ(ended.Output.find("BadWindow"), std::string::npos) << ended.Output;
+}
+
+// The scrolling tests' page: a title row, rows 1..23 showing lines of a long article from a
+// given line on, and a status row. Every line differs from the others in its characters and
+// colours, so a row moved to the wrong place shows.
+constexpr int ArticleLines = 200;
+constexpr int ArticleRows = 23;
+
+void ShowArticleFrom(int top)
+{
+    for (int column = 0; column < PageColumns; ++column) {
+        VideoMemory[column * 2] = uint8_t('A' + column % 26);
+        VideoMemory[column * 2 + 1] = 0x1F;
+        VideoMemory[24 * RowBytes + column * 2] = uint8_t('0' + (top + column) % 10);
+        VideoMemory[24 * RowBytes + column * 2 + 1] = 0x70;
+    }
+    for (int row = 1; row <= ArticleRows; ++row) {
+        const int line = top + row - 1;
+        for (int column = 0; column < PageColumns; ++column) {
+            VideoMemory[row * RowBytes + column * 2] = uint8_t(0x21 + (line * 7 + column * 3) % 0xDE);
+            VideoMemory[row * RowBytes + column * 2 + 1] = uint8_t((line % 7) << 4 | (1 + (line + column / 8) % 15));
+        }
+    }
+}
+
+// Compares the window's pixels with the whole page drawn afresh; writes the first difference and
+// returns false when they differ. Only lines [0, lines) of the page are compared.
+bool WindowShowsThePage(const char* when, int lines = ScreenHeight)
+{
+    std::vector<Rgb> shown;
+    int width = 0;
+    int height = 0;
+    if (!window::ReadWindowPixels(shown, width, height) || width != ScreenWidth || height != ScreenHeight) {
+        std::printf("%s: the window's pixels could not be read at 720x400 (%dx%d)\n", when, width, height);
+        return false;
+    }
+    Rgb colours[16];
+    ResolveTextColours(Dac, TextColourDacIndex, colours);
+    static std::vector<Rgb> page(size_t(ScreenWidth) * ScreenHeight);
+    RenderRows(page.data(), VideoMemory, PageRows, colours, BlinkVisible(window::ShownFrame()));
+    for (int y = 0; y < lines; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (shown[size_t(y) * ScreenWidth + x] != page[size_t(y) * ScreenWidth + x]) {
+                std::printf("%s: pixel %d,%d (row %d) shows %06X, the page %06X\n", when, x, y, y / GlyphHeight,
+                            shown[size_t(y) * ScreenWidth + x], page[size_t(y) * ScreenWidth + x]);
+                return false;
+            }
+    return true;
+}
+
+// Starts the window host on the test's X server, the page shown 1:1 by the software renderer,
+// no cursor (a drawn cursor keeps rows from moving).
+void StartOnTheDisplay()
+{
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", DisplayName.c_str(), 1);
+    setenv("EMAG_RENDERER", "software", 1);
+    HostStart();
+    HideCursor();
+}
+
+TEST(WindowDisplay, ScrolledArticleShowsWhatTheWholePageDrawnAfreshShows)
+{
+    OwnXServer server;
+    if (server.name.empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    DisplayName = server.name;
+    Ended ended = RunChild(
+        [] {
+            StartOnTheDisplay();
+            int top = 0;
+            ShowArticleFrom(top);
+            HostWaitFrame();
+            // Held down a line a frame, then pages, back up, and single lines both ways; between
+            // scrolls, a cell at each end of two neighbouring moved rows changes, so that one
+            // rectangle hands over both rows whole.
+            std::vector<int> steps;
+            for (int i = 0; i < 60; ++i)
+                steps.push_back(1);
+            for (int shift : {23, 23, 5, -23, -2, -1, 3, -40, 2, 1, 1, -1, -1})
+                steps.push_back(shift);
+            for (int i = 0; i < 40; ++i)
+                steps.push_back(-1);
+            for (size_t i = 0; i < steps.size(); ++i) {
+                top = std::clamp(top + steps[i], 0, ArticleLines - ArticleRows);
+                ShowArticleFrom(top);
+                HostWaitFrame();
+                if (!WindowShowsThePage(("step " + std::to_string(i)).c_str()))
+                    _exit(1);
+                if (i % 10 == 5) {
+                    VideoMemory[10 * RowBytes] = 0xDB;
+                    VideoMemory[11 * RowBytes + 79 * 2] = 0xB1;
+                    HostWaitFrame();
+                    if (!WindowShowsThePage(("a change after step " + std::to_string(i)).c_str()))
+                        _exit(1);
+                }
+            }
+            _exit(0);
+        },
+        60);
+    EXPECT_EQ(ended.ExitCode, 0) << ended.Output;
+}
+
+// Another client's window covers the bottom of the reader's: rows scrolled up from under it could
+// not be copied on the screen, and the window must show them drawn instead.
+TEST(WindowDisplay, RowsScrolledFromUnderACoveringWindowAreDrawn)
+{
+    OwnXServer server;
+    if (server.name.empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    DisplayName = server.name;
+    Ended ended = RunChild(
+        [] {
+            StartOnTheDisplay();
+            int top = 0;
+            ShowArticleFrom(top);
+            HostWaitFrame();
+            Display* other = XOpenDisplay(DisplayName.c_str());
+            if (other == nullptr)
+                _exit(2);
+            int x = 0;
+            int y = 0;
+            ::Window child = 0;
+            ::Window reader = 0;
+            char* name = nullptr;
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count);
+            for (unsigned i = 0; i < count && reader == 0; ++i)
+                if (XFetchName(other, children[i], &name) && name != nullptr) {
+                    if (std::strcmp(name, "emag") == 0)
+                        reader = children[i];
+                    XFree(name);
+                }
+            XFree(children);
+            if (reader == 0 || !XTranslateCoordinates(other, reader, root, 0, 0, &x, &y, &child))
+                _exit(3);
+            // The cover: the page's last 8 rows, from the window's left edge to past its right one.
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            attributes.background_pixel = BlackPixel(other, DefaultScreen(other));
+            const ::Window cover = XCreateWindow(other, root, x, y + 17 * GlyphHeight, ScreenWidth + 20,
+                                                 8 * GlyphHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                                 CWOverrideRedirect | CWBackPixel, &attributes);
+            XMapRaised(other, cover);
+            XSync(other, False);
+            // Each frame shows the rows as they are, not one later: a reader waiting for a key
+            // draws no more frames.
+            for (int step = 0; step < 12; ++step) {
+                top += 1 + step % 3;
+                ShowArticleFrom(top);
+                HostWaitFrame();
+                if (!WindowShowsThePage(("step " + std::to_string(step)).c_str(), 17 * GlyphHeight))
+                    _exit(1);
+            }
+            _exit(0);
+        },
+        60);
+    EXPECT_EQ(ended.ExitCode, 0) << ended.Output;
 }
 
 }  // namespace

@@ -133,6 +133,9 @@ TEST(Redraw, OnlyCellsWhoseLookChangedAreDrawn)
             EXPECT_EQ(redrawn.size(), size_t(Total)) << c.Name;
         else
             EXPECT_EQ(redrawn, c.Cells) << c.Name;
+        // The quick look at a row passes over no row that holds a cell to draw.
+        for (int cell : redrawn)
+            EXPECT_TRUE(RowNeedsDrawing(plan, drawn, look, cell / PageColumns)) << c.Name << ", cell " << cell;
 
         // Once drawn, the same look needs nothing more.
         for (int cell : redrawn)
@@ -141,6 +144,8 @@ TEST(Redraw, OnlyCellsWhoseLookChangedAreDrawn)
         const RedrawPlan again = PlanRedraw(drawn, look, false);
         for (int cell = 0; cell < Total; ++cell)
             ASSERT_FALSE(CellNeedsDrawing(again, drawn, look, cell)) << c.Name << ", cell " << cell;
+        for (int row = 0; row < PageRows; ++row)
+            EXPECT_FALSE(RowNeedsDrawing(again, drawn, look, row)) << c.Name << ", row " << row;
     }
 }
 

@@ -62,6 +62,12 @@ bool CellNeedsDrawing(const RedrawPlan& plan, const DrawnPage& drawn, const Page
            (plan.CursorMoved && (cell == look.CursorCell || cell == drawn.CursorCell));
 }
 
+bool RowNeedsDrawing(const RedrawPlan& plan, const DrawnPage& drawn, const PageLook& look, int row)
+{
+    return plan.EveryCell || plan.BlinkTurned || plan.CursorMoved ||
+           std::memcmp(look.Cells + row * RowBytes, drawn.Cells + row * RowBytes, RowBytes) != 0;
+}
+
 void NoteDrawnFrame(DrawnPage& drawn, const PageLook& look)
 {
     std::memcpy(drawn.Colours, look.Colours, sizeof drawn.Colours);

@@ -67,6 +67,9 @@ RedrawPlan PlanRedraw(const DrawnPage& drawn, const PageLook& look, bool picture
 // Whether the cell must be drawn again this frame.
 bool CellNeedsDrawing(const RedrawPlan& plan, const DrawnPage& drawn, const PageLook& look, int cell);
 
+// False when no cell of the row needs drawing this frame (a quick look before the cells').
+bool RowNeedsDrawing(const RedrawPlan& plan, const DrawnPage& drawn, const PageLook& look, int row);
+
 // Notes a cell as drawn from the look.
 inline void NoteDrawnCell(DrawnPage& drawn, const PageLook& look, int cell)
 {

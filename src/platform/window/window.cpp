@@ -41,6 +41,8 @@ struct WindowState {
     SDL_Renderer* Renderer;  // the texture path's
     SDL_Texture* Texture;
     SDL_Surface* Surface;  // the surface path's; taken again when the window's size changes
+    // The surface path on X11: rows that scroll in the page shown 1:1 are moved by the X server.
+    bool ServerMovesRows;
     bool ClassicAspect;
 };
 
@@ -53,6 +55,9 @@ struct PictureState {
     DrawnPage Drawn;
     uint64_t DrawnFrame;
     bool WholeWindowStale;  // the window's pixels must all be drawn again (its size, exposure, F11)
+    // Rows the X server moved in the window but not in the surface: their surface pixels are old,
+    // so a row is drawn whole before any of it is handed over again.
+    bool StaleRows[PageRows];
     // The picture's rectangles that changed in the frame being shown.
     SDL_Rect ChangedRects[PageRows];
     int ChangedRectCount;
@@ -65,8 +70,12 @@ struct EventState {
     FrameSnapshot LastFrame;
     // Where the video driver has no wait of its own that input ends (offscreen, dummy: their events
     // are only those pushed from other threads), a pushed event wakes the host's sleep through a pipe.
+    // On X11 the host sleeps on the pipe and the display's connection itself: SDL's own wait reads
+    // the connection a dozen times around each sleep.
     bool DriverWaits;
     int WakePipe[2] = {-1, -1};
+    int DisplayFd = -1;
+    SDL_threadID MainThread;
     std::atomic<bool> Sleeping;
     bool WindowClosed;
     std::atomic<bool> SignalArrived;
@@ -303,6 +312,39 @@ void CollectChangedRects(const int firstColumn[PageRows], const int lastColumn[P
     }
 }
 
+// Draws a cell as the look has it and notes it drawn.
+void DrawCell(const PageLook& look, int cell)
+{
+    const uint8_t character = VideoMemory[cell * 2];
+    const uint8_t attribute = VideoMemory[cell * 2 + 1];
+    const int column = cell % PageColumns;
+    const int row = cell / PageColumns;
+    RenderCell(Picture.Target, Picture.Pitch, column, row, character, attribute, look.Colours, look.BlinkVisible);
+    if (cell == look.CursorCell)
+        RenderCursor(Picture.Target, Picture.Pitch, column, row, CursorShape,
+                     look.Colours[ForegroundColour(attribute)]);
+    NoteDrawnCell(Picture.Drawn, look, cell);
+}
+
+// Moves the rows of a block that scrolled, in the picture or (where the X server can) in the
+// window itself, and notes the rows that must be handed over for it. True when the server moves.
+bool MoveRows(const RowMove& move, int firstColumn[PageRows], int lastColumn[PageRows])
+{
+    if (Desktop.ServerMovesRows && Picture.Target != Picture.Pixels) {
+        const window::PageArea area = PlaceWindowPage(Desktop.Surface->w, Desktop.Surface->h);
+        MoveX11WindowPixels(area.X, area.Y + move.First * GlyphHeight, ScreenWidth,
+                            (move.Last - move.First + 1) * GlyphHeight, move.Shift * GlyphHeight);
+        std::fill(Picture.StaleRows + move.First, Picture.StaleRows + move.Last + 1, true);
+    } else {
+        MovePixelRows(Picture.Target, Picture.Pitch, move);
+        std::fill(firstColumn + move.First, firstColumn + move.Last + 1, 0);
+        std::fill(lastColumn + move.First, lastColumn + move.Last + 1, PageColumns - 1);
+    }
+    std::memmove(Picture.Drawn.Cells + move.First * RowBytes, Picture.Drawn.Cells + (move.First + move.Shift) * RowBytes,
+                 size_t(move.Last - move.First + 1) * RowBytes);
+    return Desktop.ServerMovesRows && Picture.Target != Picture.Pixels;
+}
+
 // Draws the cells whose look changed since the last frame (a block of rows that scrolled is moved
 // instead) and hands the desktop the changed rectangles; nothing when nothing changed.
 void ShowFrame(uint64_t frame)
@@ -316,45 +358,53 @@ void ShowFrame(uint64_t frame)
     int lastColumn[PageRows];
     std::fill(firstColumn, firstColumn + PageRows, PageColumns);
     std::fill(lastColumn, lastColumn + PageRows, -1);
+    bool serverMoved = false;
     // Moved pixels would carry a drawn cursor along with them.
     if (!plan.EveryCell && Picture.Drawn.CursorCell < 0) {
         const RowMove move = FindRowMove(Picture.Drawn.Cells, VideoMemory);
-        if (move.Shift != 0) {
-            MovePixelRows(Picture.Target, Picture.Pitch, move);
-            std::memmove(Picture.Drawn.Cells + move.First * RowBytes,
-                         Picture.Drawn.Cells + (move.First + move.Shift) * RowBytes,
-                         size_t(move.Last - move.First + 1) * RowBytes);
-            for (int row = move.First; row <= move.Last; ++row) {
+        if (move.Shift != 0)
+            serverMoved = MoveRows(move, firstColumn, lastColumn);
+    }
+    for (int row = 0; row < PageRows; ++row) {
+        if (!RowNeedsDrawing(plan, Picture.Drawn, look, row))
+            continue;
+        for (int column = 0; column < PageColumns; ++column) {
+            const int cell = row * PageColumns + column;
+            if (!CellNeedsDrawing(plan, Picture.Drawn, look, cell))
+                continue;
+            firstColumn[row] = std::min(firstColumn[row], column);
+            if (Picture.StaleRows[row]) {
+                for (int rest = row * PageColumns; rest < (row + 1) * PageColumns; ++rest)
+                    DrawCell(look, rest);
+                Picture.StaleRows[row] = false;
                 firstColumn[row] = 0;
                 lastColumn[row] = PageColumns - 1;
+                break;
             }
+            DrawCell(look, cell);
+            lastColumn[row] = std::max(lastColumn[row], column);
         }
-    }
-    for (int cell = 0; cell < PageColumns * PageRows; ++cell) {
-        if (!CellNeedsDrawing(plan, Picture.Drawn, look, cell))
-            continue;
-        const uint8_t character = VideoMemory[cell * 2];
-        const uint8_t attribute = VideoMemory[cell * 2 + 1];
-        const int column = cell % PageColumns;
-        const int row = cell / PageColumns;
-        RenderCell(Picture.Target, Picture.Pitch, column, row, character, attribute, colours, look.BlinkVisible);
-        if (cell == look.CursorCell)
-            RenderCursor(Picture.Target, Picture.Pitch, column, row, CursorShape, colours[ForegroundColour(attribute)]);
-        NoteDrawnCell(Picture.Drawn, look, cell);
-        firstColumn[row] = std::min(firstColumn[row], column);
-        lastColumn[row] = std::max(lastColumn[row], column);
     }
     NoteDrawnFrame(Picture.Drawn, look);
     Picture.DrawnFrame = frame;
 
     CollectChangedRects(firstColumn, lastColumn);
-    if (Picture.ChangedRectCount == 0 && !Picture.WholeWindowStale)
+    if (Picture.ChangedRectCount == 0 && !Picture.WholeWindowStale) {
+        if (serverMoved)
+            FlushX11Requests();  // the move, which no update carries along
         return;
+    }
     if (Desktop.Path == DrawingPath::Surface)
         ShowOnSurface();
     else
         ShowThroughTexture();
     Picture.WholeWindowStale = false;
+    // Rows the server could not copy (from under another window, or off the screen) are drawn at
+    // once: a reader that waits for a key would otherwise show them broken until the next one.
+    if (serverMoved && TakeX11MoveAnswers()) {
+        Picture.WholeWindowStale = true;
+        ShowFrame(frame);
+    }
 }
 
 bool IsWindowKey(const SDL_Keysym& key)
@@ -410,7 +460,10 @@ void TakeEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT: Events.WindowClosed = true; break;
-    case SDL_SYSWMEVENT: NoteX11Event(event); break;
+    case SDL_SYSWMEVENT:
+        if (NoteX11Event(event))
+            Picture.WholeWindowStale = true;
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Events.WindowClosed = true; break;
@@ -462,8 +515,9 @@ void TakePendingEvents()
 
 int WakeOnPushedEvent(void*, SDL_Event* event)
 {
-    // SDL marks each poll of its queue with an event of its own, which must not wake the sleep.
-    if (Events.Sleeping && event->type != SDL_POLLSENTINEL) {
+    // SDL marks each poll of its queue with an event of its own, which must not wake the sleep; nor
+    // must the events the host's own thread takes from the display before it sleeps.
+    if (Events.Sleeping && event->type != SDL_POLLSENTINEL && SDL_ThreadID() != Events.MainThread) {
         const ssize_t ignored = write(Events.WakePipe[1], "", 1);
         (void)ignored;
     }
@@ -482,15 +536,17 @@ bool WaitForEvent(int timeoutMs)
     }
     Events.Sleeping = true;
     bool arrived = SDL_PollEvent(&event) != 0;
+    // A wait that ran out brought nothing to look at: the callers take in the display's events next.
+    int woken = 0;
     if (!arrived) {
-        pollfd wake{Events.WakePipe[0], POLLIN, 0};
-        poll(&wake, 1, timeoutMs);
+        pollfd wake[2] = {{Events.WakePipe[0], POLLIN, 0}, {Events.DisplayFd, POLLIN, 0}};
+        woken = poll(wake, 2, timeoutMs);
         char bytes[64];
-        while (read(Events.WakePipe[0], bytes, sizeof bytes) > 0) {
+        while ((wake[0].revents & POLLIN) != 0 && read(Events.WakePipe[0], bytes, sizeof bytes) > 0) {
         }
     }
     Events.Sleeping = false;
-    if (!arrived)
+    if (!arrived && woken != 0)
         arrived = SDL_PollEvent(&event) != 0;
     if (arrived)
         TakeEvent(event);
@@ -501,10 +557,13 @@ int MillisecondsUntil(uint64_t deadline);
 
 // Sleeps until the deadline, taking in events as they come; no polling. One sleep a frame: the
 // wait ends within the millisecond after the deadline rather than waking twice to hit it exactly.
-void WaitUntil(uint64_t deadline)
+// True when the last wait brought nothing: then no event waits to be taken in.
+bool WaitUntil(uint64_t deadline)
 {
+    bool quiet = false;
     while (Now() < deadline)
-        WaitForEvent(MillisecondsUntil(deadline));
+        quiet = !WaitForEvent(MillisecondsUntil(deadline));
+    return quiet;
 }
 
 int MillisecondsUntil(uint64_t deadline)
@@ -560,6 +619,8 @@ uint64_t FrameInProgress() { return CurrentFrame(); }
 
 bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height)
 {
+    if (Desktop.Path == DrawingPath::Surface && Desktop.ServerMovesRows)
+        return ReadX11WindowPixels(pixels, width, height);
     if (Desktop.Path == DrawingPath::Surface) {
         const SDL_Surface* surface = SDL_GetWindowSurface(Desktop.Window);
         if (!surface)
@@ -637,6 +698,10 @@ void HostStart()
             FailToStart("cannot make the page's texture");
     }
     WatchX11Window(Desktop.Window);  // after the renderer, which may have made the window again
+    Events.DisplayFd = X11ConnectionFd();
+    Events.DriverWaits = Events.DriverWaits && Events.DisplayFd < 0;
+    Events.MainThread = SDL_ThreadID();
+    Desktop.ServerMovesRows = Desktop.Path == DrawingPath::Surface && PrepareX11RowMoves();
     // The pointer means nothing to the reader: its moves wake nothing.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     SDL_AddEventWatch(WakeOnPushedEvent, nullptr);
@@ -654,8 +719,8 @@ void HostWaitFrame()
     uint64_t tick = static_cast<uint64_t>(WaitRetraceUntil(clock, static_cast<int64_t>(Now())));
     if (const int64_t until = SleepUntilFrame(activity, clock.Frame); until != clock.Frame)
         tick = SleepUntilInput(clock, until);
-    WaitUntil(tick);
-    TakePendingEvents();
+    if (!WaitUntil(tick))
+        TakePendingEvents();
     ShowFrame(CurrentFrame());
 }
 

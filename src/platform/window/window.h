@@ -22,7 +22,8 @@ uint64_t ShownFrame();
 // The frame real time is in now, by the same clock.
 uint64_t FrameInProgress();
 
-// What the window shows now, read back from the renderer: width x height pixels, row by row.
+// What the window shows now, width x height pixels row by row: read back from the X server where
+// it moves the window's rows itself, else from the window's surface or the renderer.
 bool ReadWindowPixels(std::vector<Rgb>& pixels, int& width, int& height);
 
 // Where the page lies in the window's pixels, after scaling and letterboxing.
