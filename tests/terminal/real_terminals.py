@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """emag in a real terminal emulator under Xvfb, checked cell by cell from screenshots.
 
-    real_terminals.py TERMINAL EMAG EXPECTED_PAGES ARTICLES.DAT
+    real_terminals.py TERMINAL[:MODE] EMAG EXPECTED_PAGES ARTICLES.DAT
 
 TERMINAL is one of xterm kitty alacritty urxvt st xfce4-terminal tmux screen konsole (tmux and
-screen run inside xterm). The run starts its own Xvfb (display chosen by the server), opens the
+screen run inside xterm); MODE, when given, is the colour mode forced by EMAG_COLOURS (24bit, 256,
+16), to prove that mode's drawing on a terminal that would choose another. The run starts its own Xvfb (display chosen by the server), opens the
 terminal at 80x25 on a small script that notes the tty modes and the terminal's palette, draws two
 marks in the corners (from which the cell grid is measured), and starts emag on the sample issue.
 Keys go in by xdotool; screenshots come from xwd. Each check compares the colours of every cell,
@@ -50,6 +51,8 @@ VGA = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xA
 SLOT_OF_TEXT_COLOUR = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
 BLANK_GLYPHS = (0x00, 0x20, 0xFF)
 SHADE_GLYPHS = (0xB0, 0xB1, 0xB2)
+# Half blocks: the side their foreground fills.
+HALF_BLOCKS = {0xDF: "top", 0xDC: "bottom", 0xDD: "left", 0xDE: "right"}
 
 
 # ---- the terminal side: run inside the terminal by the scripts below ----
@@ -141,12 +144,10 @@ class Grid:
             raise RuntimeError("cells of %dx%d pixels" % (self.width, self.height))
 
     def cells(self, image):
-        """Array [row][column][pixel] of packed 0xRRGGBB colours."""
-        import numpy as np
+        """Array [row][column][y][x] of packed 0xRRGGBB colours."""
         area = image[self.y0:self.y0 + 25 * self.height, self.x0:self.x0 + 80 * self.width]
         packed = area[:, :, 0] << 16 | area[:, :, 1] << 8 | area[:, :, 2]
-        cells = packed.reshape(25, self.height, 80, self.width).transpose(0, 2, 1, 3)
-        return cells.reshape(25, 80, self.height * self.width)
+        return packed.reshape(25, self.height, 80, self.width).transpose(0, 2, 1, 3)
 
 
 def unpack(rgb):
@@ -222,7 +223,10 @@ def compare(cells, page, colours, mode, skip=()):
                 right = near(shown, background, tolerance)
             elif glyph == 0xDB:
                 right = near(shown, foreground, tolerance)
-                seams += int(sum(1 for p in set(pixels.tolist()) if not near(p, foreground, tolerance)) > 0)
+                seams += int(sum(1 for p in set(pixels.flatten().tolist()) if not near(p, foreground, tolerance)) > 0)
+            elif glyph in HALF_BLOCKS:
+                filled, other = halves(pixels, HALF_BLOCKS[glyph])
+                right = near(dominant(filled), foreground, tolerance) and near(dominant(other), background, tolerance)
             elif glyph in SHADE_GLYPHS:
                 # Drawn as a dot pattern, or (alacritty) as one colour between the two.
                 right = between(shown, background, foreground, tolerance)
@@ -233,19 +237,28 @@ def compare(cells, page, colours, mode, skip=()):
     return wrong, seams
 
 
+def halves(pixels, side):
+    """The middle of the cell's half on that side and of the other half, away from the line between."""
+    height, width = pixels.shape
+    top, bottom = pixels[height // 8:3 * height // 8], pixels[5 * height // 8:7 * height // 8]
+    left, right = pixels[:, width // 8:3 * width // 8], pixels[:, 5 * width // 8:7 * width // 8]
+    return {"top": (top, bottom), "bottom": (bottom, top), "left": (left, right), "right": (right, left)}[side]
+
+
 def brightness(rgb):
     return sum(unpack(rgb))
 
 
 class Run:
-    def __init__(self, name, emag, expected_tool, issue):
+    def __init__(self, name, emag, expected_tool, issue, forced_mode=""):
         self.name = name
+        self.forced_mode = forced_mode
         self.emag = emag
         self.expected_tool = expected_tool
         self.issue = issue
         self.work = tempfile.mkdtemp(prefix="emag-real-%s-" % name)
         self.failures = []
-        self.matrix = {"terminal": name, "version": "", "mode": "", "after fade": "no", "fades": "no",
+        self.matrix = {"terminal": name + (" (%s forced)" % forced_mode if forced_mode else ""), "version": "", "mode": "", "after fade": "no", "fades": "no",
                        "past release": "-", "seamless": "-", "restored": "no"}
         self.shots = 0
         # tmux's server and screen's session leave the terminal's process group: ended by name.
@@ -412,6 +425,8 @@ exec sleep 3600
         return between / bright if bright else 0.0
 
     def expected_mode(self):
+        if self.forced_mode:
+            return self.forced_mode
         return {"tmux": "256", "screen": "16", "konsole": "24bit"}.get(self.name, "palette")
 
     def read_palette(self, name):
@@ -441,6 +456,8 @@ exec sleep 3600
         for variable in ("COLORTERM", "TMUX", "STY", "TERM", "EMAG_COLOURS", "WINDOWID"):
             environment.pop(variable, None)
         environment["TERM"] = "dumb"  # what the terminal replaces with its own
+        if self.forced_mode:
+            environment["EMAG_COLOURS"] = self.forced_mode
         self.env = environment
         log = open(os.path.join(self.work, "terminal.log"), "w")
         self.terminal = subprocess.Popen(self.terminal_command(), env=environment, stdout=log, stderr=log,
@@ -544,9 +561,9 @@ exec sleep 3600
         cells = self.shot()
         background = dominant(cells[24][79])
         farewell_cells = [c for c, ch in enumerate(FAREWELL) if ch != " "]
-        missing = [c + 1 for c in farewell_cells if all(near(p, background, 10) for p in set(cells[0][c].tolist()))]
+        missing = [c + 1 for c in farewell_cells if all(near(p, background, 10) for p in set(cells[0][c].flatten().tolist()))]
         stray = [(c + 1, r + 1) for r in range(1, 25) for c in range(80)
-                 if (c, r) != (0, 1) and any(not near(p, background, 10) for p in set(cells[r][c].tolist()))]
+                 if (c, r) != (0, 1) and any(not near(p, background, 10) for p in set(cells[r][c].flatten().tolist()))]
         if missing or stray or any(not near(dominant(cells[0][c]), background, 10) for c in range(len(FAREWELL), 80)):
             self.failures.append("end: farewell not alone on row 1 (empty columns %s, marks at %s)" % (missing[:5], stray[:5]))
             restored = False
@@ -578,7 +595,10 @@ def main():
     if len(sys.argv) != 5:
         print(__doc__)
         return 2
-    name = sys.argv[1]
+    name, _, forced_mode = sys.argv[1].partition(":")
+    if forced_mode not in ("", "24bit", "256", "16"):
+        print("unknown colour mode %s" % forced_mode)
+        return 2
     emag, expected_tool, issue = (os.path.abspath(a) for a in sys.argv[2:])
     binary = {"st": "stterm", "tmux": "tmux", "screen": "screen"}.get(name, name)
     for tool in ("Xvfb", "xdotool", "xwd", binary) + (("xterm",) if name in ("tmux", "screen") else ()):
@@ -593,7 +613,7 @@ def main():
     except ImportError:
         print("SKIP: python3-numpy is not installed")
         return SKIP
-    session = Run(name, emag, expected_tool, issue)
+    session = Run(name, emag, expected_tool, issue, forced_mode)
     try:
         session.session()
     except (RuntimeError, subprocess.SubprocessError, OSError) as error:
