@@ -221,14 +221,20 @@ Session RunOnPty(void (*body)(), const PlayedTerminal& terminal)
         tcflow(stopped, TCOON);
         close(stopped);
     }
-    pollfd rest{master, POLLIN, 0};
-    while (poll(&rest, 1, 50) > 0 && (rest.revents & POLLIN)) {
-        char buffer[65536];
-        ssize_t count = read(master, buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        session.Output.append(buffer, size_t(count));
-    }
+    // What the program wrote between the last look and its end: the report pipe is read to its
+    // end, as the program's last lines often come just before it exits.
+    auto readRest = [](int fd, std::string& into) {
+        pollfd rest{fd, POLLIN, 0};
+        while (poll(&rest, 1, 50) > 0 && (rest.revents & POLLIN)) {
+            char buffer[65536];
+            ssize_t count = read(fd, buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            into.append(buffer, size_t(count));
+        }
+    };
+    readRest(master, session.Output);
+    readRest(report[0], session.Report);
     termios modesAfter{};
     tcgetattr(master, &modesAfter);
     session.ModesRestored = modesAfter.c_lflag == modesBefore.c_lflag && modesAfter.c_iflag == modesBefore.c_iflag &&
