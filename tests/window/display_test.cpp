@@ -303,7 +303,7 @@ bool WindowShowsThePage(const char* when, int lines = ScreenHeight)
 }
 
 // Starts the window host on the test's X server, the page shown 1:1 by the software renderer,
-// no cursor (a drawn cursor keeps rows from moving).
+// no cursor (a drawn cursor keeps rows from moving), and shows the article from its top.
 void StartOnTheDisplay()
 {
     unsetenv("WAYLAND_DISPLAY");
@@ -312,6 +312,8 @@ void StartOnTheDisplay()
     setenv("EMAG_RENDERER", "software", 1);
     HostStart();
     HideCursor();
+    ShowArticleFrom(0);
+    HostWaitFrame();
 }
 
 TEST(WindowDisplay, ScrolledArticleShowsWhatTheWholePageDrawnAfreshShows)
@@ -324,8 +326,6 @@ TEST(WindowDisplay, ScrolledArticleShowsWhatTheWholePageDrawnAfreshShows)
         [] {
             StartOnTheDisplay();
             int top = 0;
-            ShowArticleFrom(top);
-            HostWaitFrame();
             // Held down a line a frame, then pages, back up, and single lines both ways; between
             // scrolls, a cell at each end of two neighbouring moved rows changes, so that one
             // rectangle hands over both rows whole.
@@ -368,8 +368,6 @@ TEST(WindowDisplay, RowsScrolledFromUnderACoveringWindowAreDrawn)
         [] {
             StartOnTheDisplay();
             int top = 0;
-            ShowArticleFrom(top);
-            HostWaitFrame();
             Display* other = XOpenDisplay(DisplayName.c_str());
             if (other == nullptr)
                 _exit(2);

@@ -21,15 +21,17 @@ constexpr uint8_t LeftHalfBlock = 0xDD;
 constexpr uint8_t RightHalfBlock = 0xDE;
 constexpr uint8_t UpperHalfBlock = 0xDF;
 
+DrawnCell BlankCell(uint32_t colour) { return BlankFlag | DrawnCell(0x20) << 48 | colour; }
+
 // A cell that shows one colour is drawn as a blank in it: a full block is its foreground, a glyph
 // in its own background colour is its background. A blank needs no foreground, repeats and erases
 // in one byte, and leaves no seams between cells where a font's block glyph falls short.
 DrawnCell PackCell(uint8_t character, uint32_t foreground, uint32_t background)
 {
     if (character == FullBlock)
-        return BlankFlag | DrawnCell(0x20) << 48 | foreground;
+        return BlankCell(foreground);
     if (IsBlankGlyph(character) || foreground == background)
-        return BlankFlag | DrawnCell(0x20) << 48 | background;
+        return BlankCell(background);
     if (character == LowerHalfBlock)
         return DrawnCell(UpperHalfBlock) << 48 | DrawnCell(background) << 24 | foreground;
     if (character == RightHalfBlock)
@@ -297,8 +299,6 @@ void AppendRelativeMove(OutputBytes& out, const ShownScreen& shown, int column, 
         AppendCursorBack(out, -columns);
 }
 
-DrawnCell BlankInPen(const ShownScreen& shown) { return BlankFlag | DrawnCell(0x20) << 48 | shown.PenBackground; }
-
 // Moves the cursor to a cell on its row. A short gap is written over when that is shorter than a
 // cursor move: cells already right are written again, and cells still to draw get a blank, as
 // the pass for their own colours draws them later in the frame anyway.
@@ -316,14 +316,13 @@ void MoveCursor(ShownScreen& shown, const Frame& target, int column, int row, Ou
             else
                 rewrite += DrawsWithPen(shown, cell) ? GlyphLength(GlyphInPen(shown, cell)) : 5;
         }
-        int forward = gap == 1 ? 3 : gap < 10 ? 4 : 5;
-        if (rewrite < forward) {
+        if (rewrite < CursorStepLength(gap)) {
             for (int c = shown.CursorColumn; c < column; ++c) {
                 if (target[row][c] == shown.Cells[row][c]) {
                     AppendGlyph(out, GlyphInPen(shown, target[row][c]));
                 } else {
                     AppendBytes(out, " ");
-                    shown.Cells[row][c] = BlankInPen(shown);
+                    shown.Cells[row][c] = BlankCell(shown.PenBackground);
                 }
             }
         } else {
